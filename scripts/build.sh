@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds one CMake preset (default: "default"), installing what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/deps.sh "${BUILD_PACKAGES[@]}"
+preset=${1:-default}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds and runs every test, twice: a normal build, and one under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+for preset in default asan; do
+  echo "== $preset build" >&2
+  scripts/build.sh "$preset"
+  ctest --preset "$preset" -j "$(nproc)"
+done

@@ -1,0 +1,7 @@
+#include "app/Program.h"
+
+void ScfviewMain() {
+  StartUp();
+  BuildFrames();
+  RunViewer();
+}

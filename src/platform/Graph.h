@@ -1,0 +1,56 @@
+#pragma once
+// The graphics library: a 16-colour screen, lines, single pixels, images of
+// screen areas and an 8 x 8 bitmap font. Coordinates are screen pixels with
+// (0, 0) at the top left; the viewport is always the whole screen.
+#include <cstdint>
+
+#include "platform/PString.h"
+
+// Driver and mode numbers.
+constexpr int16_t VGA = 9;
+constexpr int16_t VGAMed = 1;  // 640 x 350, 16 colours
+// GraphResult codes.
+constexpr int16_t grOk = 0;
+constexpr int16_t grNotDetected = -2;
+constexpr int16_t grInvalidDriver = -4;
+// PutImage modes.
+constexpr uint16_t CopyPut = 0;
+constexpr uint16_t XORPut = 1;
+constexpr uint16_t OrPut = 2;
+constexpr uint16_t AndPut = 3;
+constexpr uint16_t NotPut = 4;
+// Line styles, fonts, text directions.
+constexpr uint16_t SolidLn = 0;
+constexpr uint16_t NormWidth = 1;
+constexpr uint16_t DefaultFont = 0;
+constexpr uint16_t HorizDir = 0;
+
+// The EGA/VGA device driver, linked into the program so that no driver file
+// is ever looked for.
+extern const uint8_t EgaVgaDriverImage[];
+
+// Binds a driver image; the driver's number (zero or more), or negative when
+// the image is not a driver.
+int16_t RegisterBGIDriver(const void* Driver);
+// Driver of the adapter found (VGA on a VGA), negative when there is none;
+// Mode becomes that adapter's highest mode.
+void DetectGraph(int16_t& Driver, int16_t& Mode);
+// Enters the mode with every pixel colour 0; failure shows in GraphResult.
+void InitGraph(int16_t& Driver, int16_t& Mode, const PString& PathToDriver);
+// Result of the last graphics operation; reading it resets it to grOk.
+int16_t GraphResult();
+void SetLineStyle(uint16_t LineStyle, uint16_t Pattern, uint16_t Thickness);
+void SetColor(uint16_t Color);
+// One-pixel outline through both corners, in the current colour.
+void Rectangle(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);
+// Bytes that GetImage writes for the area; 0 when it is too large.
+uint16_t ImageSize(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2);
+void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap);
+// Puts an image with its top-left pixel at (X, Y), combined by BitBlt.
+void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt);
+// Only the colour's low four bits count; points off the screen are not drawn.
+void PutPixel(int16_t X, int16_t Y, int16_t Color);
+void SetTextStyle(uint16_t Font, uint16_t Direction, uint16_t CharSize);
+// Text with the top-left corner of its first character at (X, Y).
+void OutTextXY(int16_t X, int16_t Y, const PString& TextString);
+void CloseGraph();

@@ -1,0 +1,28 @@
+#pragma once
+// 8-bit palette PNG files of colour-number pictures.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row by row, one palette index each
+};
+
+// Writes the picture with the 16-colour palette; when transparentZero is set,
+// index 0 is transparent. Written under a temporary name in the same folder
+// and renamed into place, so no reader sees half a file. False on failure,
+// with the reason in error.
+bool WritePalettePng(const std::string& path, const IndexedImage& image, bool transparentZero,
+                     std::string& error);
+
+// Reads a palette PNG back as indices; false if it is not one.
+bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& error);
+
+// Writes bytes to path under a temporary name, then renames it into place.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace host

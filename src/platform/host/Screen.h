@@ -1,0 +1,31 @@
+#pragma once
+// The emulated PC's two screens.
+#include <cstdint>
+
+namespace host {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+
+// The 640 x 350 graphics screen as colour numbers 0 to 15.
+struct GraphicsScreen {
+  uint8_t pixels[kScreenHeight][kScreenWidth];
+};
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+
+// The 80 x 25 text screen: characters and their attributes.
+struct TextScreen {
+  uint8_t chars[kTextRows][kTextColumns];
+  uint8_t attrs[kTextRows][kTextColumns];
+  int cursorRow;
+  int cursorColumn;
+};
+
+// The default palette as 0xRRGGBB.
+constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+}  // namespace host

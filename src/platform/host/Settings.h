@@ -1,0 +1,33 @@
+#pragma once
+// The emulated machine's settings, read from the environment.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/Display.h"
+#include "platform/host/Keys.h"
+
+namespace host {
+
+struct Settings {
+  DisplayKind display = DisplayKind::Auto;
+  std::vector<KeyEvent> keys;  // typed before any key of the display
+  std::optional<std::string> snapshotDir;
+  int16_t adapterDriver = 9;  // what detection reports
+  int16_t adapterMode = 2;    // the adapter's highest mode
+  std::optional<uint64_t> heapLimit;
+  int scale = 2;
+  bool squareAspect = false;
+  bool fullscreen = false;
+};
+
+// Reads every SCFVIEW_ variable through getValue (getenv in the program).
+// On a bad value returns false with one line for standard error in error.
+using EnvLookup = const char* (*)(const char* name);
+bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
+
+// A key script: words separated by blanks. False with the bad word in error.
+bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);
+
+}  // namespace host

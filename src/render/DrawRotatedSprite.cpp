@@ -1,0 +1,29 @@
+#include "render/DrawRotatedSprite.h"
+
+#include "platform/Graph.h"
+#include "platform/Math.h"
+
+int32_t RoundHalfAway(double Value) {
+  int32_t whole = static_cast<int32_t>(Value);  // toward zero
+  double rest = Value - whole;                  // exact for these magnitudes
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
+}
+
+void DrawRotatedSprite(SpriteRecord Sprite, int16_t Angle, int16_t X, int16_t Y) {
+  double rad = Angle * DegToRad;
+  double s = Sin(rad);
+  double c = Cos(rad);
+  for (int a = 0; a < SpriteSide; ++a) {
+    for (int b = 0; b < SpriteSide; ++b) {
+      int8_t v = Sprite.Pixels[CellIndex(a, b)];
+      if (v == 0) continue;
+      double xr = a * c + b * s;
+      double yr = b * c - a * s;
+      int32_t dx = RoundHalfAway(xr);
+      int32_t dy = RoundHalfAway(yr * YScale);
+      PutPixel(static_cast<int16_t>(X + dx), static_cast<int16_t>(Y + dy), v);
+    }
+  }
+}

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/host/Settings.h"
+
+using host::KeyEvent;
+
+namespace {
+
+std::map<std::string, std::string> g_env;
+const char* Lookup(const char* name) {
+  auto it = g_env.find(name);
+  return it == g_env.end() ? nullptr : it->second.c_str();
+}
+
+bool Read(std::map<std::string, std::string> env, host::Settings& s, std::string& error) {
+  g_env = std::move(env);
+  return host::ReadSettings(s, error, Lookup);
+}
+
+}  // namespace
+
+TEST(KeyScript, WordsBecomeKeys) {
+  std::vector<KeyEvent> keys;
+  std::string error;
+  ASSERT_TRUE(host::ParseKeyScript(
+      "right left up down home end pgup pgdn ins del f1 f10 esc enter tab backspace space break "
+      "M k 7 #0 #255 # ",
+      keys, error));
+  const uint8_t extended[] = {77, 75, 72, 80, 71, 79, 73, 81, 82, 83, 59, 68};
+  ASSERT_EQ(keys.size(), 24u);
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(keys[i].kind, KeyEvent::Kind::Extended);
+    EXPECT_EQ(keys[i].code, extended[i]);
+  }
+  const uint8_t characters[] = {27, 13, 9, 8, 32};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(keys[12 + i].code, characters[i]);
+  EXPECT_EQ(keys[17].kind, KeyEvent::Kind::Break);
+  const uint8_t singles[] = {'M', 'k', '7', 0, 255, '#'};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(keys[18 + i].kind, KeyEvent::Kind::Character);
+    EXPECT_EQ(keys[18 + i].code, singles[i]);
+  }
+}
+
+TEST(KeyScript, UnknownWordsAreRefused) {
+  for (const char* bad : {"f0", "f11", "f01", "#256", "#-1", "#x", "Esc", "rightt", "ab", "\x01"}) {
+    std::vector<KeyEvent> keys;
+    std::string error;
+    EXPECT_FALSE(host::ParseKeyScript(std::string("right ") + bad, keys, error)) << bad;
+    EXPECT_EQ(error, bad);
+  }
+}
+
+TEST(Settings, DefaultsAndAcceptedValues) {
+  host::Settings s;
+  std::string error;
+  ASSERT_TRUE(Read({}, s, error));
+  EXPECT_EQ(s.display, host::DisplayKind::Auto);
+  EXPECT_EQ(s.adapterDriver, 9);
+  EXPECT_FALSE(s.heapLimit);
+  ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "hercules"}, {"SCFVIEW_HEAP", "12000"},
+                    {"SCFVIEW_DISPLAY", "headless"}},
+                   s, error));
+  EXPECT_EQ(s.adapterDriver, 7);
+  EXPECT_EQ(*s.heapLimit, 12000u);
+  EXPECT_EQ(s.display, host::DisplayKind::Headless);
+  ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
+  EXPECT_LT(s.adapterDriver, 0);
+}
+
+TEST(Settings, BadValuesNameTheVariable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SCFVIEW_DISPLAY", "tv"},  {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
+      {"SCFVIEW_HEAP", "12k"},    {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
+  };
+  for (auto [name, value] : cases) {
+    host::Settings s;
+    std::string error;
+    EXPECT_FALSE(Read({{name, value}}, s, error)) << name << "=" << value;
+    EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
+  }
+}
