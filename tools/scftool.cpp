@@ -4,12 +4,13 @@
 //
 // ART.txt holds 30 lines of 30 characters, row by row from the top: "." for
 // no pixel, 0-9 and A-F for the colours 0 to 15.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/host/Png.h"
@@ -63,8 +64,8 @@ bool ReadTextArt(const std::string& path, SpriteRecord& sprite, std::string& err
       char c = line[static_cast<size_t>(column)];
       int colour = c == '.' ? 0 : ColourOf(c);
       if (colour < 0) {
-        error = path + ":" + std::to_string(row + 1) + ":" + std::to_string(column + 1) +
-                ": '" + std::string(1, c) + "' is not '.', 0-9 or A-F";
+        error = path + ":" + std::to_string(row + 1) + ":" + std::to_string(column + 1) + ": '" +
+                std::string(1, c) + "' is not '.', 0-9 or A-F";
         return false;
       }
       sprite.Pixels[CellIndex(column, row)] = static_cast<int8_t>(colour);
@@ -88,7 +89,8 @@ int Import(const std::vector<std::string>& args) {
   bool haveName = false, force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "-o" || a == "--name") && i + 1 >= args.size()) return UsageError(a + " needs a value");
+    if ((a == "-o" || a == "--name") && i + 1 >= args.size())
+      return UsageError(a + " needs a value");
     if (a == "-o") {
       output = args[++i];
     } else if (a == "--name") {
@@ -104,7 +106,8 @@ int Import(const std::vector<std::string>& args) {
       return UsageError("more than one input: " + a);
     }
   }
-  if (input.empty() || output.empty() || !haveName) return UsageError("import needs ART, -o and --name");
+  if (input.empty() || output.empty() || !haveName)
+    return UsageError("import needs ART, -o and --name");
   if (name.size() > SpriteNameCapacity) return Failure("a name holds at most 40 bytes");
   SpriteRecord sprite;
   std::memset(&sprite, 0, sizeof sprite);

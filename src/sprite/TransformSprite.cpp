@@ -6,7 +6,8 @@ void TransformSprite(SpriteRecord& Sprite, TransformMode Mode) {
   int8_t moved[SpriteCells];
   for (int a = 0; a < SpriteSide; ++a) {
     for (int b = 0; b < SpriteSide; ++b) {
-      int target = Mode == MirrorAntiDiagonal ? CellIndex(Last - b, Last - a) : CellIndex(a, Last - b);
+      int target =
+          Mode == MirrorAntiDiagonal ? CellIndex(Last - b, Last - a) : CellIndex(a, Last - b);
       moved[target] = Sprite.Pixels[CellIndex(a, b)];
     }
   }

@@ -8,8 +8,8 @@ using namespace testing_support;
 TEST(Examples, CommittedSampleIsWhatItsSourceGives) {
   TempDir dir;
   RunResult r = RunProgram({SCFTOOL_BINARY, "import", SCFVIEW_SOURCE_DIR "/examples/test.txt", "-o",
-                     dir / "test.SCF", "--name", "ship"},
-                    dir.path());
+                            dir / "test.SCF", "--name", "ship"},
+                           dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string made = ReadBytes(dir / "test.SCF");
   EXPECT_EQ(made.size(), 941u);
@@ -30,19 +30,22 @@ TEST(Examples, DefaultSampleIsSymmetricSoItsFramesMakeOneTurn) {
 TEST(Examples, ToolRefusesBadArtAndKeepsExistingFiles) {
   TempDir dir;
   WriteBytes(dir / "bad.txt", std::string(30 * 31, '.'));  // one line of 930 characters
-  RunResult r = RunProgram({SCFTOOL_BINARY, "import", dir / "bad.txt", "-o", dir / "x.SCF", "--name", "a"},
-                    dir.path());
+  RunResult r = RunProgram(
+      {SCFTOOL_BINARY, "import", dir / "bad.txt", "-o", dir / "x.SCF", "--name", "a"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   std::string art;
-  for (int i = 0; i < 30; ++i) art += (i == 4 ? std::string(29, '.') + "G" : std::string(30, '.')) + "\n";
+  for (int i = 0; i < 30; ++i)
+    art += (i == 4 ? std::string(29, '.') + "G" : std::string(30, '.')) + "\n";
   WriteBytes(dir / "art.txt", art);
-  r = RunProgram({SCFTOOL_BINARY, "import", dir / "art.txt", "-o", dir / "x.SCF", "--name", "a"}, dir.path());
+  r = RunProgram({SCFTOOL_BINARY, "import", dir / "art.txt", "-o", dir / "x.SCF", "--name", "a"},
+                 dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find(":5:30:"), std::string::npos) << r.err;
   WriteBytes(dir / "keep.SCF", "old");
   art[4 * 31 + 29] = 'F';
   WriteBytes(dir / "art.txt", art);
-  r = RunProgram({SCFTOOL_BINARY, "import", dir / "art.txt", "-o", dir / "keep.SCF", "--name", "a"}, dir.path());
+  r = RunProgram({SCFTOOL_BINARY, "import", dir / "art.txt", "-o", dir / "keep.SCF", "--name", "a"},
+                 dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(ReadBytes(dir / "keep.SCF"), "old");
 }

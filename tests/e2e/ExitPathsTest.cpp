@@ -1,6 +1,5 @@
 // Every way the program ends: exit code, standard output, the final screen.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -83,7 +82,8 @@ TEST(ExitPaths, SpriteFileAndSpriteReportsStandAloneOnTheFirstLine) {
 }
 
 TEST(ExitPaths, EmptyAndPartialFilesStopWithCode100InGraphics) {
-  for (const std::string& bytes : {std::string(), RecordBytes(SomeSprite()) + std::string(59, 'x')}) {
+  for (const std::string& bytes :
+       {std::string(), RecordBytes(SomeSprite()) + std::string(59, 'x')}) {
     TempDir dir;
     WriteBytes(dir / "test.SCF", bytes);
     RunResult r = RunScfview(dir.path(), "esc");
@@ -131,14 +131,16 @@ TEST(ExitPaths, OtherAdaptersAreRefusedBeforeAnyGraphics) {
 TEST(ExitPaths, BadSettingsEndWithCode2BeforeAnythingHappens) {
   const std::pair<const char*, const char*> cases[] = {
       {"SCFVIEW_DISPLAY", "hologram"}, {"SCFVIEW_KEYS", "right jump"}, {"SCFVIEW_ADAPTER", "mda"},
-      {"SCFVIEW_HEAP", "lots"},       {"SCFVIEW_SCALE", "9"},
+      {"SCFVIEW_HEAP", "lots"},        {"SCFVIEW_SCALE", "9"},
   };
   for (auto [name, value] : cases) {
     TempDir dir;
-    RunResult r = RunProgram({SCFVIEW_BINARY}, dir.path(),
-                      {{name, value}, {"SCFVIEW_SNAPSHOT", dir / "snap"}, {"SCFVIEW_DISPLAY", "headless"}});
+    RunResult r = RunProgram(
+        {SCFVIEW_BINARY}, dir.path(),
+        {{name, value}, {"SCFVIEW_SNAPSHOT", dir / "snap"}, {"SCFVIEW_DISPLAY", "headless"}});
     if (std::string(name) == "SCFVIEW_DISPLAY") {
-      r = RunProgram({SCFVIEW_BINARY}, dir.path(), {{name, value}, {"SCFVIEW_SNAPSHOT", dir / "snap"}});
+      r = RunProgram({SCFVIEW_BINARY}, dir.path(),
+                     {{name, value}, {"SCFVIEW_SNAPSHOT", dir / "snap"}});
     }
     EXPECT_EQ(r.exitCode, 2) << name;
     EXPECT_EQ(r.out, "");
@@ -158,7 +160,7 @@ TEST(ExitPaths, HelpVersionAndStrayArguments) {
   EXPECT_EQ(version.out.rfind("scfview ", 0), 0u);
   WriteSpriteFile(dir / "test.SCF", {SomeSprite()});
   RunResult stray = RunProgram({SCFVIEW_BINARY, "extra"}, dir.path(),
-                        {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "esc"}});
+                               {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "esc"}});
   EXPECT_EQ(stray.exitCode, 0);
   EXPECT_NE(stray.err.find("\"extra\""), std::string::npos);
 }

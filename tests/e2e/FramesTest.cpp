@@ -41,7 +41,8 @@ std::string Snap(const TempDir& dir, int n) {
 std::string BoxOf(const host::IndexedImage& image) {
   std::string pixels;
   for (int y = kCapture.y0; y <= kCapture.y1; ++y) {
-    for (int x = kCapture.x0; x <= kCapture.x1; ++x) pixels += static_cast<char>(PixelAt(image, x, y));
+    for (int x = kCapture.x0; x <= kCapture.x1; ++x)
+      pixels += static_cast<char>(PixelAt(image, x, y));
   }
   return pixels;
 }
@@ -77,12 +78,11 @@ void RunAllFrames(const TempDir& dir, const SpriteRecord& sprite) {
 
 TEST(Frames, EachFrameReachesWhatTheFrameTableSays) {
   // Reach of each frame over all cells, cut to the box.
-  const Box reach[16] = {{100, 99, 129, 119}, {97, 96, 135, 123}, {95, 96, 137, 125},
-                         {97, 96, 135, 123},  {101, 100, 130, 120}, {97, 98, 135, 125},
-                         {95, 96, 137, 125},  {96, 97, 134, 124}, {100, 100, 129, 120},
-                         {96, 97, 134, 124},  {94, 96, 136, 125}, {95, 96, 133, 123},
-                         {100, 100, 130, 121}, {96, 96, 133, 122}, {93, 95, 134, 124},
-                         {94, 96, 133, 123}};
+  const Box reach[16] = {
+      {100, 99, 129, 119},  {97, 96, 135, 123}, {95, 96, 137, 125}, {97, 96, 135, 123},
+      {101, 100, 130, 120}, {97, 98, 135, 125}, {95, 96, 137, 125}, {96, 97, 134, 124},
+      {100, 100, 129, 120}, {96, 97, 134, 124}, {94, 96, 136, 125}, {95, 96, 133, 123},
+      {100, 100, 130, 121}, {96, 96, 133, 122}, {93, 95, 134, 124}, {94, 96, 133, 123}};
   TempDir dir;
   RunAllFrames(dir, FullSprite(6));
   for (int k = 1; k <= 16; ++k) {
@@ -93,7 +93,8 @@ TEST(Frames, EachFrameReachesWhatTheFrameTableSays) {
       for (int x = kCapture.x0; x <= kCapture.x1; ++x) {
         if (PixelAt(image, x, y) == 0) continue;
         EXPECT_EQ(PixelAt(image, x, y), 6);
-        seen = {std::min(seen.x0, x), std::min(seen.y0, y), std::max(seen.x1, x), std::max(seen.y1, y)};
+        seen = {std::min(seen.x0, x), std::min(seen.y0, y), std::max(seen.x1, x),
+                std::max(seen.y1, y)};
       }
     }
     const Box& r = reach[k - 1];
@@ -133,7 +134,8 @@ TEST(Frames, SingleCellsShowWhereTheyLandAndLeaveTheirResidue) {
 TEST(Frames, WithoutTheEightEdgeCellsNothingIsLeftOutsideTheBox) {
   TempDir dir;
   SpriteRecord s = FullSprite(3);
-  for (auto [a, b] : {std::pair{0, 0}, {27, 0}, {28, 0}, {29, 0}, {28, 1}, {29, 1}, {29, 2}, {29, 29}}) {
+  for (auto [a, b] :
+       {std::pair{0, 0}, {27, 0}, {28, 0}, {29, 0}, {28, 1}, {29, 1}, {29, 2}, {29, 29}}) {
     SetCell(s, a, b, 0);
   }
   RunAllFrames(dir, s);

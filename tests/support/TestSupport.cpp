@@ -1,16 +1,16 @@
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace testing_support {
 
@@ -93,7 +93,7 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
 }  // namespace
 
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& folder,
-              const std::map<std::string, std::string>& env) {
+                     const std::map<std::string, std::string>& env) {
   std::map<std::string, std::string> all = {{"PATH", "/usr/bin:/bin"}};
   if (const char* tmp = std::getenv("TMPDIR")) all["TMPDIR"] = tmp;
   for (const auto& [k, v] : env) all[k] = v;
@@ -130,7 +130,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& fo
 }
 
 RunResult RunScfview(const std::string& folder, const std::string& keys,
-                    std::map<std::string, std::string> env) {
+                     std::map<std::string, std::string> env) {
   env.emplace("SCFVIEW_DISPLAY", "headless");
   env.emplace("SCFVIEW_SNAPSHOT", folder + "/snap");
   env["SCFVIEW_KEYS"] = keys;

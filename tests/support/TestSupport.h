@@ -44,11 +44,11 @@ struct RunResult {
 // Runs a program in the folder with the environment added to a minimal one
 // (no DISPLAY, so the display is chosen by the settings alone).
 RunResult RunProgram(const std::vector<std::string>& argv, const std::string& folder,
-              const std::map<std::string, std::string>& env = {});
+                     const std::map<std::string, std::string>& env = {});
 // scfview, headless, in the folder, with the key script and snapshots into
 // folder/snap.
 RunResult RunScfview(const std::string& folder, const std::string& keys,
-                    std::map<std::string, std::string> env = {});
+                     std::map<std::string, std::string> env = {});
 
 // A 640 x 350 snapshot; fails the test when missing.
 host::IndexedImage ReadSnapshot(const std::string& path);

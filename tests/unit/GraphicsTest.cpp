@@ -37,14 +37,18 @@ TEST_F(GraphicsTest, RectangleIsAOnePixelOutlineThroughBothCorners) {
   SetColor(15);
   Rectangle(94, 94, 136, 126);
   EXPECT_EQ(CountLitPixels(), 2 * 43 + 2 * 31);
-  for (int x = 94; x <= 136; ++x) EXPECT_TRUE(ScreenPixel(x, 94) == 15 && ScreenPixel(x, 126) == 15);
-  for (int y = 94; y <= 126; ++y) EXPECT_TRUE(ScreenPixel(94, y) == 15 && ScreenPixel(136, y) == 15);
+  for (int x = 94; x <= 136; ++x)
+    EXPECT_TRUE(ScreenPixel(x, 94) == 15 && ScreenPixel(x, 126) == 15);
+  for (int y = 94; y <= 126; ++y)
+    EXPECT_TRUE(ScreenPixel(94, y) == 15 && ScreenPixel(136, y) == 15);
   EXPECT_EQ(ScreenPixel(95, 95), 0);
 }
 
 TEST_F(GraphicsTest, ImageOfTheBoxIs750BytesAndXorPutBlanksIt) {
   EXPECT_EQ(ImageSize(95, 95, 135, 125), 750);
-  for (int i = 0; i < 200; ++i) PutPixel(static_cast<int16_t>(95 + i % 41), static_cast<int16_t>(95 + i * 7 % 31), static_cast<int16_t>(i % 16));
+  for (int i = 0; i < 200; ++i)
+    PutPixel(static_cast<int16_t>(95 + i % 41), static_cast<int16_t>(95 + i * 7 % 31),
+             static_cast<int16_t>(i % 16));
   PutPixel(94, 100, 9);  // outside the box: neither captured nor blanked
   std::vector<uint8_t> image(750, 0xAA);
   GetImage(95, 95, 135, 125, image.data());
@@ -106,7 +110,8 @@ TEST(GraphicsStartUp, DetectionFollowsTheAdapterAndGraphResultResets) {
   int16_t d = 0, m = 0;
   DetectGraph(d, m);
   EXPECT_EQ(m, 2);  // the VGA's highest mode, which the program does not use
-  EXPECT_LT(RegisterBGIDriver("not a driver"), 0);
+  const uint8_t notADriver[64] = {'M', 'Z'};
+  EXPECT_LT(RegisterBGIDriver(notADriver), 0);
   EXPECT_NE(GraphResult(), grOk);
   EXPECT_EQ(GraphResult(), grOk);
   d = VGA, m = VGAMed;

@@ -34,7 +34,8 @@ std::pair<int, int> OffsetOf(int a, int b, int16_t angle) {
 double Real48(const uint8_t bytes[6]) {
   if (bytes[0] == 0) return 0.0;
   double fraction = 0;
-  for (int i = 1; i <= 5; ++i) fraction += (i == 5 ? (bytes[i] & 0x7F) : bytes[i]) * std::ldexp(1.0, 8 * (i - 1));
+  for (int i = 1; i <= 5; ++i)
+    fraction += (i == 5 ? (bytes[i] & 0x7F) : bytes[i]) * std::ldexp(1.0, 8 * (i - 1));
   double value = std::ldexp(1.0 + fraction / std::ldexp(1.0, 39), bytes[0] - 129);
   return (bytes[5] & 0x80) ? -value : value;
 }
@@ -56,7 +57,7 @@ TEST(RendererConstants, AreTheRealsTheFramesWereMadeWith) {
 
 TEST(RendererRounding, TakesHalvesAwayFromZero) {
   const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2},
-                                          {0.0, 0}, {-0.5, -1}, {0.5, 1},      {3.4995, 3}};
+                                          {0.0, 0}, {-0.5, -1}, {0.5, 1},    {3.4995, 3}};
   for (auto [value, expected] : cases) EXPECT_EQ(RoundHalfAway(value), expected) << value;
 }
 
@@ -117,8 +118,8 @@ TEST_F(RendererTest, CellsThatDependOnTheExactConstants) {
 TEST_F(RendererTest, FullSpriteCoversTheKnownNumberOfPixels) {
   SpriteRecord full = BlankSprite();
   std::memset(full.Pixels, 1, sizeof full.Pixels);
-  const std::pair<int16_t, int> cases[] = {{0, 630},    {-23, 641},  {-45, 646},  {-67, 641},
-                                           {-89, 644},  {-111, 645}, {-133, 642}, {-155, 641}};
+  const std::pair<int16_t, int> cases[] = {{0, 630},   {-23, 641},  {-45, 646},  {-67, 641},
+                                           {-89, 644}, {-111, 645}, {-133, 642}, {-155, 641}};
   for (auto [angle, pixels] : cases) {
     ClearScreen();
     DrawRotatedSprite(full, angle, kX, kY);

@@ -61,9 +61,9 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   EXPECT_EQ(s.display, host::DisplayKind::Auto);
   EXPECT_EQ(s.adapterDriver, 9);
   EXPECT_FALSE(s.heapLimit);
-  ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "hercules"}, {"SCFVIEW_HEAP", "12000"},
-                    {"SCFVIEW_DISPLAY", "headless"}},
-                   s, error));
+  ASSERT_TRUE(Read(
+      {{"SCFVIEW_ADAPTER", "hercules"}, {"SCFVIEW_HEAP", "12000"}, {"SCFVIEW_DISPLAY", "headless"}},
+      s, error));
   EXPECT_EQ(s.adapterDriver, 7);
   EXPECT_EQ(*s.heapLimit, 12000u);
   EXPECT_EQ(s.display, host::DisplayKind::Headless);
@@ -73,8 +73,8 @@ TEST(Settings, DefaultsAndAcceptedValues) {
 
 TEST(Settings, BadValuesNameTheVariable) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SCFVIEW_DISPLAY", "tv"},  {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
-      {"SCFVIEW_HEAP", "12k"},    {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_DISPLAY", "tv"}, {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
+      {"SCFVIEW_HEAP", "12k"},   {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
   };
   for (auto [name, value] : cases) {
     host::Settings s;

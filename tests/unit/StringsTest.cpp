@@ -20,10 +20,7 @@ PString Bytes(const std::string& bytes) {
 
 TEST(UpperCase, CapitalisesAToZOnly) {
   const std::pair<std::string, std::string> cases[] = {
-      {"test.SCF", "TEST.SCF"},
-      {"", ""},
-      {"0123.\\|..", "0123.\\|.."},
-      {"az{`@AZ", "AZ{`@AZ"},
+      {"test.SCF", "TEST.SCF"},   {"", ""}, {"0123.\\|..", "0123.\\|.."}, {"az{`@AZ", "AZ{`@AZ"},
       {"\x84x\xff", "\x84X\xff"},  // bytes above 127 stay as they are
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(Text(UpperCase(Bytes(in))), out) << in;

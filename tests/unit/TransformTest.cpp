@@ -39,9 +39,12 @@ TEST(TransformSprite, MovesCornerElementsWhereTheGridSays) {
     TransformMode mode;
     int to;
   };
-  const Case cases[] = {{0, FlipVertical, 29},         {0, MirrorAntiDiagonal, 899},
-                        {1, FlipVertical, 28},         {1, MirrorAntiDiagonal, 869},
-                        {870, FlipVertical, 899},      {870, MirrorAntiDiagonal, 870},
+  const Case cases[] = {{0, FlipVertical, 29},
+                        {0, MirrorAntiDiagonal, 899},
+                        {1, FlipVertical, 28},
+                        {1, MirrorAntiDiagonal, 869},
+                        {870, FlipVertical, 899},
+                        {870, MirrorAntiDiagonal, 870},
                         {CellIndex(3, 26), MirrorAntiDiagonal, CellIndex(3, 26)}};
   for (const Case& c : cases) EXPECT_EQ(MovedTo(c.from, c.mode), c.to) << c.from;
 }

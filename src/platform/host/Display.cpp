@@ -1,8 +1,9 @@
 #include "platform/host/Display.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/host/Settings.h"
 

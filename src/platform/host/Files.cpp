@@ -1,9 +1,10 @@
 // Record files over the host's files.
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "platform/System.h"
 #include "platform/host/Machine.h"

@@ -1100,8 +1100,7 @@ constexpr bool AllRowsWellFormed() {
   return true;
 }
 
-static_assert(AllRowsWellFormed(),
-              "every glyph row must be 8 characters of '#' or '.'");
+static_assert(AllRowsWellFormed(), "every glyph row must be 8 characters of '#' or '.'");
 
 constexpr const char* const* GlyphFor(char c) {
   return kGlyphs[static_cast<unsigned char>(c) - kFirstCode];
@@ -1148,8 +1147,7 @@ constexpr bool CapitalsAndDigitsClearOfRow7() {
   return true;
 }
 
-static_assert(CapitalsAndDigitsClearOfRow7(),
-              "capitals and digits must leave row 7 blank");
+static_assert(CapitalsAndDigitsClearOfRow7(), "capitals and digits must leave row 7 blank");
 
 using GlyphBytes = std::array<uint8_t, kRows>;
 
@@ -1187,8 +1185,7 @@ void GlyphRows(unsigned char c, uint8_t rows[8]) {
     }
     return;
   }
-  const GlyphBytes& glyph =
-      kGlyphBytes[static_cast<std::size_t>(c - kFirstCode)];
+  const GlyphBytes& glyph = kGlyphBytes[static_cast<std::size_t>(c - kFirstCode)];
   for (int r = 0; r < kRows; ++r) {
     rows[r] = glyph[static_cast<std::size_t>(r)];
   }

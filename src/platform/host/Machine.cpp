@@ -1,9 +1,10 @@
 #include "platform/host/Machine.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace host {
 namespace {

@@ -1,9 +1,10 @@
 #include "platform/host/Settings.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 namespace host {
 namespace {

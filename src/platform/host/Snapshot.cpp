@@ -7,14 +7,17 @@
 namespace host {
 namespace {
 
-void Warn(const std::string& error) { std::fprintf(stderr, "scfview: snapshot: %s\n", error.c_str()); }
+void Warn(const std::string& error) {
+  std::fprintf(stderr, "scfview: snapshot: %s\n", error.c_str());
+}
 
 void WriteGraphics(const std::string& path) {
   const Machine& m = TheMachine();
   IndexedImage image;
   image.width = kScreenWidth;
   image.height = kScreenHeight;
-  image.pixels.assign(&m.graphics.pixels[0][0], &m.graphics.pixels[0][0] + sizeof m.graphics.pixels);
+  image.pixels.assign(&m.graphics.pixels[0][0],
+                      &m.graphics.pixels[0][0] + sizeof m.graphics.pixels);
   std::string error;
   if (!WritePalettePng(path, image, false, error)) Warn(error);
 }
