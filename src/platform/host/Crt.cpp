@@ -1,22 +1,10 @@
 // Text console and keyboard of the machine.
 #include "platform/Crt.h"
 
-#include <cstring>
-
 #include "platform/host/Machine.h"
 
-void TextMode(int16_t) {
-  host::Machine& m = host::TheMachine();
-  // Every text mode is shown as 80 x 25: the program only asks for that one.
-  if (m.displayOpen) {
-    m.display->CloseGraphics();
-    m.displayOpen = false;
-  }
-  m.graphicsShown = false;
-  std::memset(m.text.chars, ' ', sizeof m.text.chars);
-  std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
-  m.text.cursorRow = m.text.cursorColumn = 0;
-}
+// Every text mode is shown as 80 x 25: the program only asks for that one.
+void TextMode(int16_t) { host::EnterTextMode(); }
 
 char ReadKey() {
   host::CheckBreak();

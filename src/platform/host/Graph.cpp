@@ -270,13 +270,6 @@ void CloseGraph() {
   host::Machine& m = TheMachine();
   if (!m.graph.initialised) return;
   m.graph.initialised = false;
-  if (m.displayOpen) {
-    m.display->CloseGraphics();
-    m.displayOpen = false;
-  }
-  // Back in the text mode the program started in: the mode switch clears it.
-  m.graphicsShown = false;
-  std::memset(m.text.chars, ' ', sizeof m.text.chars);
-  std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
-  m.text.cursorRow = m.text.cursorColumn = 0;
+  // Back in the text mode the program started in.
+  host::EnterTextMode();
 }

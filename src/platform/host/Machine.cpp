@@ -76,6 +76,18 @@ void BootMachine(const Settings& settings, std::unique_ptr<Display> display) {
   sigaction(SIGINT, &action, nullptr);  // no SA_RESTART: a blocked wait wakes up
 }
 
+void EnterTextMode() {
+  Machine& m = TheMachine();
+  if (m.displayOpen) {
+    m.display->CloseGraphics();
+    m.displayOpen = false;
+  }
+  m.graphicsShown = false;
+  std::memset(m.text.chars, ' ', sizeof m.text.chars);
+  std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
+  m.text.cursorRow = m.text.cursorColumn = 0;
+}
+
 void SetEndHook(EndHook hook) { g_endHook = hook; }
 
 void EndProcess(int exitCode) {

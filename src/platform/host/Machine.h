@@ -46,6 +46,10 @@ Machine& TheMachine();
 // blank with the cursor top-left.
 void BootMachine(const Settings& settings, std::unique_ptr<Display> display);
 
+// The monitor switches to the text screen, cleared, cursor top-left; the
+// display gives its graphics device back.
+void EnterTextMode();
+
 // Ends the running program: the final snapshot, the display given back,
 // output flushed, then the process ends with the code.
 [[noreturn]] void EndProcess(int exitCode);
