@@ -74,6 +74,8 @@ void BootMachine(const Settings& settings, std::unique_ptr<Display> display) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);  // no SA_RESTART: a blocked wait wakes up
+  // Output that nobody reads is dropped, as the PC's console would.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 void EnterTextMode() {
