@@ -76,8 +76,9 @@ int ListCommand(const std::vector<std::string>& args) {
                           "with runtime error 100 on it");
   }
   if (contents.leftoverBytes != 0) {
-    return Failure(path + ": " + std::to_string(contents.totalBytes) + " bytes are " +
-                   std::to_string(records.size()) + " whole 941-byte records and " +
+    return Failure(path + ": " + std::to_string(contents.totalBytes) + " bytes: " +
+                   std::to_string(records.size()) + " whole 941-byte record" +
+                   (records.size() == 1 ? "" : "s") + " and " +
                    std::to_string(contents.leftoverBytes) +
                    " bytes more; scfview stops with runtime error 100 on it");
   }
