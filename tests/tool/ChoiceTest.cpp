@@ -47,12 +47,12 @@ int ViewerChoice(const TempDir& dir) {
 
 TEST(Choice, ListingNamesTheRecordTheViewerShows) {
   const std::vector<std::vector<std::string>> files = {
-      {"X", "", ""},       // the last record is compared before any is read
-      {"", "X"},           //
-      {"X", "", "Y"},      //
-      {"anything"},        // one record: names are not looked at
-      {"X", "Y"},          // none
-      {"", "", "X", ""},   // last again, though three have the name
+      {"X", "", ""},      // the last record is compared before any is read
+      {"", "X"},          //
+      {"X", "", "Y"},     //
+      {"anything"},       // one record: names are not looked at
+      {"X", "Y"},         // none
+      {"", "", "X", ""},  // last again, though three have the name
       {"a", "", "b", "", "c"},
   };
   for (const auto& names : files) {
@@ -89,7 +89,8 @@ TEST(Choice, ListingShowsNamesCellsAndOddLengths) {
   WriteSpriteFile(dir / "s.SCF", {plain, odd, tooLong});
   RunResult r = RunTool({"list", "s.SCF"}, dir.path());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("\n +1  \"ship\" +2  12 14 +\\(3,2\\)-\\(20,7\\)\n")))
+  EXPECT_TRUE(
+      std::regex_search(r.out, std::regex("\n +1  \"ship\" +2  12 14 +\\(3,2\\)-\\(20,7\\)\n")))
       << r.out;
   EXPECT_NE(r.out.find("\"a\\x09b\\x22\\xE9\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"" + std::string(40, 'n') + "pq\""), std::string::npos) << r.out;
@@ -104,8 +105,7 @@ TEST(Choice, PartialAndEmptyFilesAreReportedAfterTheWholeRecords) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("\"one\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 record, 1000 bytes"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("1000 bytes: 1 whole 941-byte record and 59 bytes more"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("1000 bytes: 1 whole 941-byte record and 59 bytes more"), std::string::npos)
       << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
 

@@ -78,15 +78,18 @@ TEST(FramesExport, NameAndRecordChooseAsTheLoaderDoes) {
   TempDir dir;
   std::string several = SCFVIEW_SOURCE_DIR "/examples/several.SCF";
   // The default is the record the viewer loads, the second.
-  for (const auto& choice : std::vector<std::vector<std::string>>{
-           {}, {"--record", "2"}, {"--name", ""}}) {
+  for (const auto& choice :
+       std::vector<std::vector<std::string>>{{}, {"--record", "2"}, {"--name", ""}}) {
     std::vector<std::string> args = {"frames", several, "-o", "a.png", "--force"};
     args.insert(args.end(), choice.begin(), choice.end());
     ASSERT_EQ(RunTool(args, dir.path()).exitCode, 0);
-    ASSERT_EQ(RunTool({"frames", several, "--record", "2", "-o", "b.png", "--force"}, dir.path()).exitCode, 0);
+    ASSERT_EQ(RunTool({"frames", several, "--record", "2", "-o", "b.png", "--force"}, dir.path())
+                  .exitCode,
+              0);
     EXPECT_EQ(ReadBytes(dir / "a.png"), ReadBytes(dir / "b.png"));
   }
-  ASSERT_EQ(RunTool({"frames", several, "--name", "square", "-o", "sq.png"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(RunTool({"frames", several, "--name", "square", "-o", "sq.png"}, dir.path()).exitCode,
+            0);
   ASSERT_EQ(RunTool({"frames", several, "--record", "3", "-o", "r3.png"}, dir.path()).exitCode, 0);
   EXPECT_EQ(ReadBytes(dir / "sq.png"), ReadBytes(dir / "r3.png"));
   EXPECT_NE(ReadBytes(dir / "sq.png"), ReadBytes(dir / "a.png"));

@@ -16,8 +16,8 @@ const std::string kArt = SCFVIEW_SOURCE_DIR "/examples/test.txt";
 // signal ignored the write fails, else the process is killed in the write.
 RunResult RunToolLimited(const std::vector<std::string>& args, const std::string& folder,
                          bool killed) {
-  std::string command = std::string(killed ? "" : "trap '' XFSZ; ") + "ulimit -f 1; exec " +
-                        SCFTOOL_BINARY;
+  std::string command =
+      std::string(killed ? "" : "trap '' XFSZ; ") + "ulimit -f 1; exec " + SCFTOOL_BINARY;
   for (const std::string& a : args) command += " '" + a + "'";
   return RunProgram({"/bin/sh", "-c", command}, folder);
 }
@@ -26,10 +26,8 @@ RunResult RunToolLimited(const std::vector<std::string>& args, const std::string
 
 TEST(NothingLost, ExistingOutputIsReplacedOnlyWithForce) {
   const std::vector<std::vector<std::string>> writes = {
-      {"import", kArt, "-o", "out"},
-      {"export", kSample, "-o", "out.png"},
-      {"export", kSample, "-o", "out.txt"},
-      {"frames", kSample, "-o", "out.png"},
+      {"import", kArt, "-o", "out"},        {"export", kSample, "-o", "out.png"},
+      {"export", kSample, "-o", "out.txt"}, {"frames", kSample, "-o", "out.png"},
       {"frames", kSample, "-o", "out.gif"},
   };
   for (std::vector<std::string> args : writes) {
@@ -87,14 +85,17 @@ TEST(NothingLost, AppendAddsOneRecordAndRefusesAPartialFile) {
   TempDir dir;
   std::string one = ReadBytes(kSample);
   WriteBytes(dir / "s.SCF", one);
-  ASSERT_EQ(RunTool({"import", kArt, "-o", "s.SCF", "--name", "", "--append"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(RunTool({"import", kArt, "-o", "s.SCF", "--name", "", "--append"}, dir.path()).exitCode,
+            0);
   std::string two = ReadBytes(dir / "s.SCF");
   ASSERT_EQ(two.size(), 2 * 941u);
   EXPECT_EQ(two.substr(0, 941), one);
   EXPECT_EQ(two[941], 0);  // the empty name
   EXPECT_EQ(two.substr(941 + 41), one.substr(41));
   // A missing file is made.
-  ASSERT_EQ(RunTool({"import", kArt, "-o", "new.SCF", "--name", "a", "--append"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(
+      RunTool({"import", kArt, "-o", "new.SCF", "--name", "a", "--append"}, dir.path()).exitCode,
+      0);
   EXPECT_EQ(ReadBytes(dir / "new.SCF").size(), 941u);
 
   WriteBytes(dir / "part.SCF", one + "xyz");
@@ -113,7 +114,8 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
   WriteBytes(dir / "short.txt", art.substr(0, 31 * 29));
   WriteBytes(dir / "fake.png", "not a picture at all");
   std::vector<uint32_t> noise(30 * 30);
-  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF;
+  for (size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF;
   WriteRgbaPng(dir / "whole.png", 30, 30, noise);
   std::string whole = ReadBytes(dir / "whole.png");
   WriteBytes(dir / "cut.png", whole.substr(0, whole.size() / 2));

@@ -31,13 +31,16 @@ TEST(RoundTrip, TextArtAndPngComeBackTheSame) {
   for (const char* middle : {"a.txt", "a.png"}) {
     SCOPED_TRACE(middle);
     ASSERT_EQ(RunTool({"export", "a.SCF", "-o", middle, "--force"}, dir.path()).exitCode, 0);
-    RunResult r = RunTool({"import", middle, "-o", "b.SCF", "--name", "pattern", "--force"}, dir.path());
+    RunResult r =
+        RunTool({"import", middle, "-o", "b.SCF", "--name", "pattern", "--force"}, dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(dir / "b.SCF"), RecordBytes(sprite));
   }
   // Text art from the file is the source it came from.
-  ASSERT_EQ(RunTool({"export", SCFVIEW_SOURCE_DIR "/examples/test.SCF", "-o", "t.txt"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(RunTool({"export", SCFVIEW_SOURCE_DIR "/examples/test.SCF", "-o", "t.txt"}, dir.path())
+                .exitCode,
+            0);
   EXPECT_EQ(ReadBytes(dir / "t.txt"), ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.txt"));
 }
 
@@ -46,8 +49,8 @@ TEST(RoundTrip, ExportedPngIsThePaletteGridScaledByBlocks) {
   SpriteRecord sprite = BlankSprite("x");
   SetCell(sprite, 0, 0, 12);
   SetCell(sprite, 29, 1, 3);
-  SetCell(sprite, 5, 5, -1);   // no pixel in files
-  SetCell(sprite, 6, 6, -2);   // plotted as colour 14
+  SetCell(sprite, 5, 5, -1);  // no pixel in files
+  SetCell(sprite, 6, 6, -2);  // plotted as colour 14
   WriteSpriteFile(dir / "a.SCF", {sprite});
   ASSERT_EQ(RunTool({"export", "a.SCF", "-o", "big.png", "--scale", "3"}, dir.path()).exitCode, 0);
   host::IndexedImage image = ReadPicture(dir / "big.png");
@@ -73,12 +76,12 @@ TEST(RoundTrip, PngColoursMapToTheNearestPaletteColour) {
   };
   const Case cases[] = {
       {Opaque(12), 12, true},  {Opaque(1), 1, true},   {Opaque(15), 15, true},
-      {Opaque(0), 0, true},    // black is no pixel
-      {0x00000000, 0, true},   // transparent
-      {0xFF000000, 0, true},   // transparent whatever its colour
+      {Opaque(0), 0, true},   // black is no pixel
+      {0x00000000, 0, true},  // transparent
+      {0xFF000000, 0, true},  // transparent whatever its colour
       {0xF04040FF, 12, false}, {0x0000B0FF, 1, false}, {0xA0A0A0FF, 7, false},
       {0x606060FF, 8, false},  {0xAA550080, 6, false},  // half transparent: drawn, not exact
-      {0xAA55007F, 0, false},  // below half: no pixel
+      {0xAA55007F, 0, false},                           // below half: no pixel
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.rgba);
@@ -95,7 +98,8 @@ TEST(RoundTrip, PngColoursMapToTheNearestPaletteColour) {
       EXPECT_NE(r.err.find("the first at (0, 0)"), std::string::npos) << r.err;
     }
 
-    RunResult strict = RunTool({"import", "in.png", "-o", "strict.SCF", "--name", "n", "--strict"}, dir.path());
+    RunResult strict =
+        RunTool({"import", "in.png", "-o", "strict.SCF", "--name", "n", "--strict"}, dir.path());
     EXPECT_EQ(strict.exitCode, c.exact ? 0 : 1) << strict.err;
     EXPECT_EQ(PathExists(dir / "strict.SCF"), c.exact);
   }

@@ -28,7 +28,8 @@ TEST(Samples, EachShowsWhatItIsFor) {
   ASSERT_EQ(flag.size(), 941u);
   int differing = 0;
   for (int a = 0; a < 30; ++a) {
-    for (int b = 0; b < 30; ++b) differing += flag[41 + CellIndex(a, b)] != flag[41 + CellIndex(29 - a, b)];
+    for (int b = 0; b < 30; ++b)
+      differing += flag[41 + CellIndex(a, b)] != flag[41 + CellIndex(29 - a, b)];
   }
   EXPECT_GT(differing, 100);
   // Several named records, one with the empty name, and that one not last,

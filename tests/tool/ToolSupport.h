@@ -34,8 +34,7 @@ std::vector<uint8_t> CaptureBoxOf(const host::IndexedImage& screen);
 std::vector<std::vector<uint8_t>> ViewerFrames(const std::string& folder);
 
 // A sub-picture.
-std::vector<uint8_t> Cut(const host::IndexedImage& image, int left, int top, int width,
-                         int height);
+std::vector<uint8_t> Cut(const host::IndexedImage& image, int left, int top, int width, int height);
 
 bool PathExists(const std::string& path);
 

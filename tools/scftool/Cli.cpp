@@ -6,8 +6,7 @@
 
 namespace scftool {
 
-bool ParseArguments(const std::vector<std::string>& args,
-                    const std::set<std::string>& valueOptions,
+bool ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                     const std::set<std::string>& flagOptions, Arguments& parsed,
                     std::string& error) {
   bool optionsEnded = false;
@@ -66,8 +65,8 @@ bool ParseNumber(const std::string& text, int first, int last, int& number) {
 }
 
 int UsageError(const std::string& command, const std::string& message) {
-  std::fprintf(stderr, "scftool %s: %s (see scftool %s --help)\n", command.c_str(),
-               message.c_str(), command.c_str());
+  std::fprintf(stderr, "scftool %s: %s (see scftool %s --help)\n", command.c_str(), message.c_str(),
+               command.c_str());
   return kExitUsage;
 }
 

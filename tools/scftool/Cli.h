@@ -26,8 +26,7 @@ struct Arguments {
 // and flagOptions ("--opt VALUE" and "--opt=VALUE"; "--" ends the options).
 // False with the reason in error for an unknown option, a missing value or
 // an option given twice.
-bool ParseArguments(const std::vector<std::string>& args,
-                    const std::set<std::string>& valueOptions,
+bool ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
                     const std::set<std::string>& flagOptions, Arguments& parsed,
                     std::string& error);
 

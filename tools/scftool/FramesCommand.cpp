@@ -106,7 +106,8 @@ int FramesCommand(const std::vector<std::string>& args) {
   std::string folder = parsed.Has("--dir") ? parsed.values["--dir"] : "";
   if (!force) {
     for (int k = 1; k <= 16 && !folder.empty(); ++k) {
-      if (PathExists(FrameFileName(folder, k))) return Failure(ExistsMessage(FrameFileName(folder, k)));
+      if (PathExists(FrameFileName(folder, k)))
+        return Failure(ExistsMessage(FrameFileName(folder, k)));
     }
     if (!output.empty() && PathExists(output)) return Failure(ExistsMessage(output));
   }

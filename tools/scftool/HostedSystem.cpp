@@ -61,7 +61,8 @@ std::string Trimmed(std::string text) {
 std::string WithDot(const std::string& path) {
   if (path.find('.') != std::string::npos) return path;
   size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "./" + path : path.substr(0, slash + 1) + "./" + path.substr(slash + 1);
+  return slash == std::string::npos ? "./" + path
+                                    : path.substr(0, slash + 1) + "./" + path.substr(slash + 1);
 }
 
 PString ToPString(const std::string& text) {

@@ -11,9 +11,9 @@
 namespace scftool {
 
 struct LoadOutcome {
-  bool loaded = false;   // the loader returned with a record
-  int exitCode = 0;      // otherwise the viewer's exit code
-  std::string message;   // and what it writes, without the line end
+  bool loaded = false;    // the loader returned with a record
+  int exitCode = 0;       // otherwise the viewer's exit code
+  std::string message;    // and what it writes, without the line end
   SpriteRecord record{};  // the loaded record, -1 pixels as 0
 };
 
@@ -22,7 +22,7 @@ LoadOutcome LoadAsViewer(const std::string& path, const std::string& spriteName)
 
 struct FrameSet {
   bool built = false;
-  std::string message;  // why not
+  std::string message;                        // why not
   std::array<host::IndexedImage, 16> frames;  // 41 x 31 each, frame 1 first
 };
 

@@ -59,8 +59,8 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
                       std::to_string(mapping.firstX) + ", " + std::to_string(mapping.firstY) +
                       "), RGBA " + Hex(mapping.firstRgba);
   if (strict) return Failure(input + ": " + where + "); --strict refuses them"), false;
-  std::string became = mapping.firstColour < 0 ? "no pixel"
-                                               : "colour " + std::to_string(mapping.firstColour);
+  std::string became =
+      mapping.firstColour < 0 ? "no pixel" : "colour " + std::to_string(mapping.firstColour);
   Note(input + ": " + where + ", became " + became + "); each is the nearest colour now");
   return true;
 }
@@ -70,13 +70,13 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
 int ImportCommand(const std::vector<std::string>& args) {
   Arguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"-o", "--name"}, {"--append", "--force", "--strict"}, parsed,
-                      error)) {
+  if (!ParseArguments(args, {"-o", "--name"}, {"--append", "--force", "--strict"}, parsed, error)) {
     return UsageError("import", error);
   }
   if (parsed.positional.size() != 1) return UsageError("import", "give one input, PNG or text art");
   if (!parsed.Has("-o")) return UsageError("import", "-o FILE is needed");
-  if (!parsed.Has("--name")) return UsageError("import", "--name NAME is needed (\"\" for the empty name)");
+  if (!parsed.Has("--name"))
+    return UsageError("import", "--name NAME is needed (\"\" for the empty name)");
   bool append = parsed.Has("--append");
   bool force = parsed.Has("--force");
   if (append && force) return UsageError("import", "--append keeps FILE; it takes no --force");
@@ -84,7 +84,8 @@ int ImportCommand(const std::vector<std::string>& args) {
   const std::string& output = parsed.values["-o"];
   const std::string& name = parsed.values["--name"];
   if (name.size() > SpriteNameCapacity) {
-    return Failure("the name is " + std::to_string(name.size()) + " bytes; a name holds at most 40");
+    return Failure("the name is " + std::to_string(name.size()) +
+                   " bytes; a name holds at most 40");
   }
   if (!append && !force && PathExists(output)) return Failure(ExistsMessage(output));
 

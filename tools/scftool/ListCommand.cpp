@@ -72,12 +72,13 @@ int ListCommand(const std::vector<std::string>& args) {
   std::printf("%zu record%s, %zu bytes\n", records.size(), records.size() == 1 ? "" : "s",
               contents.totalBytes);
   if (contents.totalBytes == 0) {
-    return Failure(path + ": empty; a sprite file holds 941-byte records, and scfview stops "
-                          "with runtime error 100 on it");
+    return Failure(path +
+                   ": empty; a sprite file holds 941-byte records, and scfview stops "
+                   "with runtime error 100 on it");
   }
   if (contents.leftoverBytes != 0) {
-    return Failure(path + ": " + std::to_string(contents.totalBytes) + " bytes: " +
-                   std::to_string(records.size()) + " whole 941-byte record" +
+    return Failure(path + ": " + std::to_string(contents.totalBytes) +
+                   " bytes: " + std::to_string(records.size()) + " whole 941-byte record" +
                    (records.size() == 1 ? "" : "s") + " and " +
                    std::to_string(contents.leftoverBytes) +
                    " bytes more; scfview stops with runtime error 100 on it");

@@ -74,9 +74,7 @@ bool PutInPlace(const std::string& temporary, const std::string& path, bool repl
 
 }  // namespace
 
-std::string ExistsMessage(const std::string& path) {
-  return path + " exists; --force replaces it";
-}
+std::string ExistsMessage(const std::string& path) { return path + " exists; --force replaces it"; }
 
 bool WriteOutputFile(const std::string& path, const std::string& bytes, bool replace,
                      std::string& error) {

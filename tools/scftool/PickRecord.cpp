@@ -38,8 +38,8 @@ bool PickRecord(const std::string& command, const std::string& path, const std::
   if (number != nullptr) {
     int n = 0;
     if (!ParseNumber(*number, 1, static_cast<int>(records.size()), n)) {
-      exitCode = UsageError(command, "--record takes a record number from 1 to " +
-                                         std::to_string(records.size()));
+      exitCode = UsageError(
+          command, "--record takes a record number from 1 to " + std::to_string(records.size()));
       return false;
     }
     picked.number = n;

@@ -19,7 +19,7 @@ host::IndexedImage Scaled(const host::IndexedImage& image, int k);
 int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact);
 
 struct ColourMapping {
-  int inexactPixels = 0;  // not a palette colour, or partly transparent
+  int inexactPixels = 0;         // not a palette colour, or partly transparent
   int firstX = -1, firstY = -1;  // the first of them, row by row
   uint32_t firstRgba = 0;
   int firstColour = 0;

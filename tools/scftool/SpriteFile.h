@@ -36,7 +36,7 @@ std::string QuotedName(const SpriteRecord& record);
 // What the record draws: cells that are neither 0 nor -1.
 struct DrawnCells {
   int count = 0;
-  std::set<int> colours;  // the low four bits of each value, as plotted
+  std::set<int> colours;                           // the low four bits of each value, as plotted
   int left = 0, top = 0, right = -1, bottom = -1;  // columns and rows; empty when right < left
 };
 DrawnCells SummariseCells(const SpriteRecord& record);

@@ -1,12 +1,12 @@
 #include "platform/host/Png.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/host/Screen.h"
 
