@@ -1,5 +1,6 @@
 // No output file is lost or half-written, and bad input writes nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ToolSupport.h"
 
@@ -97,6 +98,15 @@ TEST(NothingLost, AppendAddsOneRecordAndRefusesAPartialFile) {
       RunTool({"import", kArt, "-o", "new.SCF", "--name", "a", "--append"}, dir.path()).exitCode,
       0);
   EXPECT_EQ(ReadBytes(dir / "new.SCF").size(), 941u);
+
+  // A file marked read-only is left alone, with --append or --force.
+  chmod((dir / "new.SCF").c_str(), 0444);
+  for (const char* how : {"--append", "--force"}) {
+    RunResult r = RunTool({"import", kArt, "-o", "new.SCF", "--name", "b", how}, dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(dir / "new.SCF").size(), 941u);
+  }
 
   WriteBytes(dir / "part.SCF", one + "xyz");
   RunResult r = RunTool({"import", kArt, "-o", "part.SCF", "--name", "a", "--append"}, dir.path());

@@ -86,7 +86,15 @@ bool WriteOutputFile(const std::string& path, const std::string& bytes, bool rep
   }
   const std::string& temporary = pattern;
   struct stat old {};
-  mode_t mode = replace && stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : NewFileMode();
+  bool replacing = replace && stat(path.c_str(), &old) == 0;
+  if (replacing && S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) {
+    // Marked read-only: the rename would replace it all the same.
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    error = path + " is read-only; it is left as it is";
+    return false;
+  }
+  mode_t mode = replacing ? old.st_mode & 07777 : NewFileMode();
   bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   if (!ok) error = Reason(path);
   if (::close(fd) != 0 && ok) {
