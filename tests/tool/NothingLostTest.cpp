@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "ToolSupport.h"
 
 using namespace testing_support;
@@ -73,6 +75,7 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     r = RunToolLimited({"frames", kSample, "-o", "s.SCF.png", "--scale", "8"}, dir.path(), killed);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(PathExists(dir / "s.SCF.png"));
+
     if (!killed) {
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -80,6 +83,16 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
       EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"s.SCF"});
     }
   }
+}
+
+TEST(NothingLost, AFrameSetCutShortIsTakenBack) {
+  TempDir dir;
+  // Frame 9 cannot be written where a folder is in its way.
+  std::filesystem::create_directories(dir / "f/frame-09.png");
+  RunResult r = RunTool({"frames", kSample, "--dir", "f", "--force"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("frame-09.png"), std::string::npos) << r.err;
+  EXPECT_EQ(Entries(dir / "f"), std::vector<std::string>{"frame-09.png"});
 }
 
 TEST(NothingLost, AppendAddsOneRecordAndRefusesAPartialFile) {

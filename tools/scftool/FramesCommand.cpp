@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "Cli.h"
@@ -71,11 +72,16 @@ int WriteFolder(const std::string& folder, const FrameSet& set, int scale, bool 
       return Failure(FrameFileName(folder, k + 1) + ": the PNG could not be encoded");
     }
   }
+  // A set cut short is taken back, as far as this run made it.
+  std::vector<std::string> made;
   for (int k = 0; k < 16; ++k) {
-    if (!WriteOutputFile(FrameFileName(folder, k + 1), bytes[static_cast<size_t>(k)], force,
-                         error)) {
+    std::string path = FrameFileName(folder, k + 1);
+    bool existed = PathExists(path);
+    if (!WriteOutputFile(path, bytes[static_cast<size_t>(k)], force, error)) {
+      for (const std::string& m : made) std::remove(m.c_str());
       return Failure(error);
     }
+    if (!existed) made.push_back(path);
   }
   return kExitOk;
 }
