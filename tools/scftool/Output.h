@@ -7,8 +7,9 @@ namespace scftool {
 
 // Writes bytes to path. Without replace an existing path is left alone and
 // the write fails; with it, the old file is replaced in one step and keeps
-// its permissions; a file marked read-only is never replaced. On any failure the old file is as it was and no
-// temporary file is left. False with one line for the user in error.
+// its permissions, but a file marked read-only is never replaced. On any
+// failure the old file is as it was and no temporary file is left. False
+// with one line for the user in error.
 bool WriteOutputFile(const std::string& path, const std::string& bytes, bool replace,
                      std::string& error);
 
