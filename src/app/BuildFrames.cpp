@@ -38,7 +38,13 @@ void CaptureFrame(void*& Image) {
 
 void BuildFrames() {
   LoadSprite(Str("test"), Str(""), WorkSprite);
-  BackupSprite = WorkSprite;
+  BuildFramesFrom(WorkSprite);
+}
+
+void BuildFramesFrom(const SpriteRecord& Sprite) {
+  // Through BackupSprite, so that Sprite may be WorkSprite itself.
+  BackupSprite = Sprite;
+  WorkSprite = BackupSprite;
   for (int16_t k = 1; k <= MaxFrames; ++k) {
     if (k == 5) TransformSprite(WorkSprite, MirrorAntiDiagonal);
     if (k == 9) {

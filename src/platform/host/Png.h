@@ -22,6 +22,18 @@ bool WritePalettePng(const std::string& path, const IndexedImage& image, bool tr
 // Reads a palette PNG back as indices; false if it is not one.
 bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& error);
 
+// The PNG file bytes of the picture, as WritePalettePng writes them.
+bool EncodePalettePng(const IndexedImage& image, bool transparentZero, std::string& bytes);
+
+// Any PNG as 8-bit red, green, blue and alpha, 4 bytes a pixel row by row.
+// Pictures wider or taller than maxSide are refused before decoding.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error);
+
 // Writes bytes to path under a temporary name, then renames it into place.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 

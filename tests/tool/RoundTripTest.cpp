@@ -1,0 +1,120 @@
+// Text art and PNG to sprite files and back, and how PNG colours map.
+#include <gtest/gtest.h>
+
+#include "ToolSupport.h"
+#include "platform/host/Screen.h"
+
+using namespace testing_support;
+using namespace tool_testing;
+
+namespace {
+
+// Every colour 1-15 somewhere, no pixel elsewhere, nothing symmetric.
+SpriteRecord Colourful(const std::string& name) {
+  SpriteRecord s = BlankSprite(name);
+  for (int a = 0; a < 30; ++a) {
+    for (int b = 0; b < 30; ++b) {
+      if ((a * 7 + b * 3) % 5 != 0) SetCell(s, a, b, static_cast<int8_t>((a + 2 * b) % 16));
+    }
+  }
+  return s;
+}
+
+uint32_t Opaque(int colour) { return host::kPalette[colour] << 8 | 0xFF; }
+
+}  // namespace
+
+TEST(RoundTrip, TextArtAndPngComeBackTheSame) {
+  TempDir dir;
+  SpriteRecord sprite = Colourful("pattern");
+  WriteSpriteFile(dir / "a.SCF", {sprite});
+  for (const char* middle : {"a.txt", "a.png"}) {
+    SCOPED_TRACE(middle);
+    ASSERT_EQ(RunTool({"export", "a.SCF", "-o", middle, "--force"}, dir.path()).exitCode, 0);
+    RunResult r =
+        RunTool({"import", middle, "-o", "b.SCF", "--name", "pattern", "--force"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(dir / "b.SCF"), RecordBytes(sprite));
+  }
+  // Text art from the file is the source it came from.
+  ASSERT_EQ(RunTool({"export", SCFVIEW_SOURCE_DIR "/examples/test.SCF", "-o", "t.txt"}, dir.path())
+                .exitCode,
+            0);
+  EXPECT_EQ(ReadBytes(dir / "t.txt"), ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.txt"));
+}
+
+TEST(RoundTrip, ExportedPngIsThePaletteGridScaledByBlocks) {
+  TempDir dir;
+  SpriteRecord sprite = BlankSprite("x");
+  SetCell(sprite, 0, 0, 12);
+  SetCell(sprite, 29, 1, 3);
+  SetCell(sprite, 5, 5, -1);  // no pixel in files
+  SetCell(sprite, 6, 6, -2);  // plotted as colour 14
+  WriteSpriteFile(dir / "a.SCF", {sprite});
+  ASSERT_EQ(RunTool({"export", "a.SCF", "-o", "big.png", "--scale", "3"}, dir.path()).exitCode, 0);
+  host::IndexedImage image = ReadPicture(dir / "big.png");
+  ASSERT_EQ(image.width, 90);
+  ASSERT_EQ(image.height, 90);
+  int lit = 0;
+  for (uint8_t p : image.pixels) lit += p != 0;
+  EXPECT_EQ(lit, 3 * 9);
+  for (int dy = 0; dy < 3; ++dy) {
+    for (int dx = 0; dx < 3; ++dx) {
+      EXPECT_EQ(PixelAt(image, dx, dy), 12);
+      EXPECT_EQ(PixelAt(image, 87 + dx, 3 + dy), 3);
+      EXPECT_EQ(PixelAt(image, 18 + dx, 18 + dy), 14);
+    }
+  }
+}
+
+TEST(RoundTrip, PngColoursMapToTheNearestPaletteColour) {
+  struct Case {
+    uint32_t rgba;
+    int colour;
+    bool exact;
+  };
+  const Case cases[] = {
+      {Opaque(12), 12, true},  {Opaque(1), 1, true},   {Opaque(15), 15, true},
+      {Opaque(0), 0, true},   // black is no pixel
+      {0x00000000, 0, true},  // transparent
+      {0xFF000000, 0, true},  // transparent whatever its colour
+      {0xF04040FF, 12, false}, {0x0000B0FF, 1, false}, {0xA0A0A0FF, 7, false},
+      {0x606060FF, 8, false},  {0xAA550080, 6, false},  // half transparent: drawn, not exact
+      {0xAA55007F, 0, false},                           // below half: no pixel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.rgba);
+    TempDir dir;
+    WriteRgbaPng(dir / "in.png", 2, 1, {c.rgba, Opaque(2)});
+    RunResult r = RunTool({"import", "in.png", "-o", "out.SCF", "--name", "n"}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string bytes = ReadBytes(dir / "out.SCF");
+    ASSERT_EQ(bytes.size(), 941u);
+    EXPECT_EQ(bytes[41 + CellIndex(0, 0)], c.colour);
+    EXPECT_EQ(bytes[41 + CellIndex(1, 0)], 2);
+    EXPECT_EQ(r.err.empty(), c.exact) << r.err;
+    if (!c.exact) {
+      EXPECT_NE(r.err.find("the first at (0, 0)"), std::string::npos) << r.err;
+    }
+
+    RunResult strict =
+        RunTool({"import", "in.png", "-o", "strict.SCF", "--name", "n", "--strict"}, dir.path());
+    EXPECT_EQ(strict.exitCode, c.exact ? 0 : 1) << strict.err;
+    EXPECT_EQ(PathExists(dir / "strict.SCF"), c.exact);
+  }
+}
+
+TEST(RoundTrip, SmallerPicturesSitAtTheTopLeft) {
+  TempDir dir;
+  std::vector<uint32_t> pixels(5 * 3, 0);
+  pixels[2 * 5 + 4] = Opaque(9);  // (4, 2)
+  WriteRgbaPng(dir / "in.png", 5, 3, pixels);
+  ASSERT_EQ(RunTool({"import", "in.png", "-o", "out.SCF", "--name", ""}, dir.path()).exitCode, 0);
+  std::string expected = RecordBytes([] {
+    SpriteRecord s = BlankSprite("");
+    SetCell(s, 4, 2, 9);
+    return s;
+  }());
+  EXPECT_EQ(ReadBytes(dir / "out.SCF"), expected);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Which record of a file the viewer's loader took, and why, in words.
+#include <string>
+#include <vector>
+
+#include "HostedSystem.h"
+#include "sprite/SpriteRecord.h"
+
+namespace scftool {
+
+// The index of the record the loader returned for the wanted name, among
+// the file's records, or -1 if none is it. Records that are byte for byte
+// the same are told apart as the loader's search order does: the file's
+// last record is compared first, then the others in file order.
+int ChosenIndex(const std::vector<SpriteRecord>& records, const std::string& spriteName,
+                const LoadOutcome& outcome);
+
+// "record 3, the last: ..." for the index ChosenIndex gave.
+std::string ChoiceReason(const std::vector<SpriteRecord>& records, const std::string& spriteName,
+                         int index);
+
+}  // namespace scftool

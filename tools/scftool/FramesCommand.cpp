@@ -1,0 +1,151 @@
+// scftool frames: the sixteen frames scfview builds, as a sheet, a GIF or
+// sixteen PNG files.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Cli.h"
+#include "Commands.h"
+#include "Gif.h"
+#include "HostedSystem.h"
+#include "Output.h"
+#include "Pictures.h"
+
+namespace scftool {
+
+const char kFramesHelp[] =
+    "Usage: scftool frames FILE -o OUT.png [--record N | --name NAME] [--scale K] [--force]\n"
+    "       scftool frames FILE -o OUT.gif ...\n"
+    "       scftool frames FILE --dir DIR ...\n"
+    "\n"
+    "The sixteen frames of the record exactly as scfview builds and shows them\n"
+    "(the same code draws them), each the 41 x 31 capture box:\n"
+    "  -o OUT.png  a sheet of 4 x 4 frames in frame order, row by row (164 x 124)\n"
+    "  -o OUT.gif  a looping animation, one frame every 0.2 s\n"
+    "  --dir DIR   DIR/frame-01.png ... DIR/frame-16.png (DIR is made if missing)\n"
+    "\n"
+    "  --record N   the Nth record (from 1)\n"
+    "  --name NAME  the record scfview's loader takes for NAME\n"
+    "  default      the record scfview loads, the one for the empty name\n"
+    "  --scale K    each pixel a K x K block (1 to 32)\n"
+    "  --force      replace the output files if they exist\n";
+
+namespace {
+
+constexpr int kSheetColumns = 4;
+constexpr int kGifDelay = 20;  // centiseconds
+
+host::IndexedImage Sheet(const FrameSet& set) {
+  const host::IndexedImage& first = set.frames[0];
+  host::IndexedImage sheet;
+  sheet.width = first.width * kSheetColumns;
+  sheet.height = first.height * (16 / kSheetColumns);
+  sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0);
+  for (int k = 0; k < 16; ++k) {
+    int left = (k % kSheetColumns) * first.width;
+    int top = (k / kSheetColumns) * first.height;
+    const host::IndexedImage& frame = set.frames[static_cast<size_t>(k)];
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left + x] =
+            frame.pixels[static_cast<size_t>(y) * frame.width + x];
+      }
+    }
+  }
+  return sheet;
+}
+
+std::string FrameFileName(const std::string& folder, int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame-%02d.png", k);
+  return folder + name;
+}
+
+int WriteFolder(const std::string& folder, const FrameSet& set, int scale, bool force) {
+  std::string error;
+  std::vector<std::string> bytes(16);
+  for (int k = 0; k < 16; ++k) {
+    if (!host::EncodePalettePng(Scaled(set.frames[static_cast<size_t>(k)], scale), false,
+                                bytes[static_cast<size_t>(k)])) {
+      return Failure(FrameFileName(folder, k + 1) + ": the PNG could not be encoded");
+    }
+  }
+  // A set cut short is taken back, as far as this run made it.
+  std::vector<std::string> made;
+  for (int k = 0; k < 16; ++k) {
+    std::string path = FrameFileName(folder, k + 1);
+    bool existed = PathExists(path);
+    if (!WriteOutputFile(path, bytes[static_cast<size_t>(k)], force, error)) {
+      for (const std::string& m : made) std::remove(m.c_str());
+      return Failure(error);
+    }
+    if (!existed) made.push_back(path);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int FramesCommand(const std::vector<std::string>& args) {
+  Arguments parsed;
+  std::string error;
+  if (!ParseArguments(args, {"-o", "--dir", "--record", "--name", "--scale"}, {"--force"}, parsed,
+                      error)) {
+    return UsageError("frames", error);
+  }
+  if (parsed.positional.size() != 1) return UsageError("frames", "give one sprite file");
+  if (parsed.Has("-o") == parsed.Has("--dir")) {
+    return UsageError("frames", "give either -o OUT.png, -o OUT.gif or --dir DIR");
+  }
+  std::string output = parsed.Has("-o") ? parsed.values["-o"] : "";
+  std::string kind = ExtensionOf(output);
+  if (!output.empty() && kind != ".png" && kind != ".gif") {
+    return UsageError("frames", "OUT must end in .png or .gif");
+  }
+  int scale = 1;
+  if (parsed.Has("--scale") && !ParseNumber(parsed.values["--scale"], 1, 32, scale)) {
+    return UsageError("frames", "--scale takes a whole number from 1 to 32");
+  }
+  bool force = parsed.Has("--force");
+  std::string folder = parsed.Has("--dir") ? parsed.values["--dir"] : "";
+  if (!force) {
+    for (int k = 1; k <= 16 && !folder.empty(); ++k) {
+      if (PathExists(FrameFileName(folder, k)))
+        return Failure(ExistsMessage(FrameFileName(folder, k)));
+    }
+    if (!output.empty() && PathExists(output)) return Failure(ExistsMessage(output));
+  }
+
+  auto valueOf = [&](const char* option) -> const std::string* {
+    return parsed.Has(option) ? &parsed.values[option] : nullptr;
+  };
+  PickedRecord picked;
+  int exitCode = 0;
+  if (!PickRecord("frames", parsed.positional[0], valueOf("--record"), valueOf("--name"), picked,
+                  exitCode)) {
+    return exitCode;
+  }
+  FrameSet set = BuildFrameSet(picked.record);
+  if (!set.built) return Failure(set.message);
+
+  if (!folder.empty()) {
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+      return Failure(folder + ": " + std::strerror(errno));
+    }
+    return WriteFolder(folder, set, scale, force);
+  }
+  std::string bytes;
+  if (kind == ".gif") {
+    std::vector<host::IndexedImage> frames;
+    for (const host::IndexedImage& frame : set.frames) frames.push_back(Scaled(frame, scale));
+    if (!EncodeGif(frames, kGifDelay, bytes, error)) return Failure(output + ": " + error);
+  } else if (!host::EncodePalettePng(Scaled(Sheet(set), scale), false, bytes)) {
+    return Failure(output + ": the PNG could not be encoded");
+  }
+  if (!WriteOutputFile(output, bytes, force, error)) return Failure(error);
+  return kExitOk;
+}
+
+}  // namespace scftool

@@ -1,0 +1,144 @@
+#include "HostedSystem.h"
+
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "app/Screen.h"
+#include "platform/Graph.h"
+#include "platform/System.h"
+#include "platform/host/Display.h"
+#include "platform/host/Machine.h"
+#include "sprite/LoadSprite.h"
+
+namespace scftool {
+namespace {
+
+// Shows nothing and keeps what the program writes, for the outcome.
+class CaptureDisplay final : public host::Display {
+ public:
+  explicit CaptureDisplay(std::string& output) : output_(output) {}
+  bool OpenGraphics(const host::GraphicsScreen&) override { return true; }
+  void CloseGraphics() override {}
+  void Present(const host::GraphicsScreen&) override {}
+  host::KeyEvent WaitKey() override { return host::BreakKey(); }
+  void WriteOutput(const char* bytes, size_t count) override { output_.append(bytes, count); }
+
+ private:
+  std::string& output_;
+};
+
+std::string g_output;
+std::jmp_buf g_ended;
+volatile int g_exitCode = 0;
+
+// The system ends its process here; the hook takes us back to the call.
+// The system's code holds nothing that needs undoing on the way.
+[[noreturn]] void OnEnd(int exitCode) {
+  g_exitCode = exitCode;
+  std::longjmp(g_ended, 1);
+}
+
+void BootOnce() {
+  static bool booted = false;
+  if (booted) return;
+  booted = true;
+  host::BootMachine(host::Settings{}, std::make_unique<CaptureDisplay>(g_output));
+  // The machine reads Ctrl+C as Ctrl-Break for its program; the tool just stops.
+  std::signal(SIGINT, SIG_DFL);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// The loader appends ".SCF" to a name without a "."; "./" keeps the path
+// as it is and names the same file.
+std::string WithDot(const std::string& path) {
+  if (path.find('.') != std::string::npos) return path;
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" + path
+                                    : path.substr(0, slash + 1) + "./" + path.substr(slash + 1);
+}
+
+PString ToPString(const std::string& text) {
+  PString s{};
+  s.Length = static_cast<uint8_t>(text.size());
+  std::memcpy(s.Chars, text.data(), text.size());
+  return s;
+}
+
+// Filled by the system's code; kept out of the frame that longjmp returns to.
+SpriteRecord g_loaded;
+PString g_fileName;
+PString g_spriteName;
+
+}  // namespace
+
+LoadOutcome LoadAsViewer(const std::string& path, const std::string& spriteName) {
+  LoadOutcome outcome;
+  std::string file = WithDot(path);
+  if (file.size() > 255 || spriteName.size() > 255) {
+    outcome.exitCode = 1;
+    outcome.message = "names of more than 255 bytes do not reach the loader";
+    return outcome;
+  }
+  BootOnce();
+  g_output.clear();
+  g_fileName = ToPString(file);
+  g_spriteName = ToPString(spriteName);
+  uint8_t fileMode = FileMode;
+  host::SetEndHook(OnEnd);
+  if (setjmp(g_ended) == 0) {
+    LoadSprite(g_fileName, g_spriteName, g_loaded);
+    outcome.loaded = true;
+    outcome.record = g_loaded;
+  } else {
+    outcome.exitCode = g_exitCode;
+    outcome.message = Trimmed(g_output);
+  }
+  host::SetEndHook(nullptr);
+  FileMode = fileMode;
+  SetIOChecks(true);
+  IOResult();
+  return outcome;
+}
+
+FrameSet BuildFrameSet(const SpriteRecord& record) {
+  static bool started = false;
+  FrameSet set;
+  BootOnce();
+  g_output.clear();
+  g_loaded = record;
+  host::SetEndHook(OnEnd);
+  if (setjmp(g_ended) == 0) {
+    if (!started) {
+      started = true;
+      StartUp();
+    }
+    BuildFramesFrom(g_loaded);
+    set.built = true;
+  } else {
+    set.message = Trimmed(g_output);
+    if (set.message.empty()) set.message = "the frames could not be built";
+  }
+  host::SetEndHook(nullptr);
+  if (!set.built) return set;
+  const host::GraphicsScreen& screen = host::TheMachine().graphics;
+  for (int k = 1; k <= MaxFrames; ++k) {
+    PutImage(CaptureLeft, CaptureTop, Frames[k], CopyPut);
+    host::IndexedImage& frame = set.frames[static_cast<size_t>(k - 1)];
+    frame.width = CaptureRight - CaptureLeft + 1;
+    frame.height = CaptureBottom - CaptureTop + 1;
+    for (int y = CaptureTop; y <= CaptureBottom; ++y) {
+      for (int x = CaptureLeft; x <= CaptureRight; ++x) frame.pixels.push_back(screen.pixels[y][x]);
+    }
+  }
+  return set;
+}
+
+}  // namespace scftool

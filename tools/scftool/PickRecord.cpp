@@ -1,0 +1,72 @@
+// The record that export and frames work on.
+#include <cctype>
+
+#include "Choice.h"
+#include "Cli.h"
+#include "Commands.h"
+#include "HostedSystem.h"
+#include "SpriteFile.h"
+
+namespace scftool {
+
+std::string ExtensionOf(const std::string& path) {
+  size_t dot = path.rfind('.');
+  size_t slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string extension = path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool PickRecord(const std::string& command, const std::string& path, const std::string* number,
+                const std::string* name, PickedRecord& picked, int& exitCode) {
+  if (number != nullptr && name != nullptr) {
+    exitCode = UsageError(command, "give --record or --name, not both");
+    return false;
+  }
+  SpriteFileContents contents;
+  std::string error;
+  exitCode = kExitFailure;
+  if (!ReadSpriteFile(path, contents, error)) return Failure(error), false;
+  const std::vector<SpriteRecord>& records = contents.records;
+  if (contents.totalBytes == 0) return Failure(path + ": empty, no record in it"), false;
+  if (contents.leftoverBytes != 0) {
+    Failure(path + ": " + std::to_string(contents.leftoverBytes) +
+            " bytes after the last whole record; not a sprite file (scftool list shows it)");
+    return false;
+  }
+  if (number != nullptr) {
+    int n = 0;
+    if (!ParseNumber(*number, 1, static_cast<int>(records.size()), n)) {
+      exitCode = UsageError(
+          command, "--record takes a record number from 1 to " + std::to_string(records.size()));
+      return false;
+    }
+    picked.number = n;
+    picked.record = AsLoaded(records[static_cast<size_t>(n - 1)]);
+    return true;
+  }
+  std::string wanted = name != nullptr ? *name : "";
+  LoadOutcome outcome = LoadAsViewer(path, wanted);
+  if (!outcome.loaded) {
+    if (outcome.message.rfind("Sprite not found", 0) == 0) {
+      Failure(path + ": " + ChoiceReason(records, wanted, -1) + " (scftool list shows the names)");
+    } else {
+      Failure(path + ": " + outcome.message);
+    }
+    return false;
+  }
+  int index = ChosenIndex(records, wanted, outcome);
+  if (index < 0) return Failure(path + ": the file changed while it was read"), false;
+  const auto* stored = reinterpret_cast<const char*>(&records[0]);
+  if (name != nullptr && records.size() == 1 &&
+      std::string(stored + 1, records[0].Name.Length) != wanted) {
+    Note("the file's only record, " + QuotedName(records[0]) +
+         ", is taken whatever the name, as scfview does");
+  }
+  picked.number = index + 1;
+  picked.record = outcome.record;
+  return true;
+}
+
+}  // namespace scftool

@@ -1,0 +1,33 @@
+#pragma once
+// Sprites and frames as pictures: palette images out, any PNG in.
+#include <string>
+
+#include "platform/host/Png.h"
+#include "sprite/SpriteRecord.h"
+
+namespace scftool {
+
+// The sprite as a 30 x 30 picture of colour numbers: 0 for no pixel, else
+// the value's low four bits, as the viewer plots it.
+host::IndexedImage SpritePicture(const SpriteRecord& record);
+
+// Each pixel becomes a k x k block.
+host::IndexedImage Scaled(const host::IndexedImage& image, int k);
+
+// The palette colour nearest to an RGB colour (squared distance; the lower
+// number on a tie).
+int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact);
+
+struct ColourMapping {
+  int inexactPixels = 0;         // not a palette colour, or partly transparent
+  int firstX = -1, firstY = -1;  // the first of them, row by row
+  uint32_t firstRgba = 0;
+  int firstColour = 0;
+};
+
+// Fills the record's pixels from a picture of at most 30 x 30 placed at the
+// top left: transparent pixels (alpha below half) become 0, the rest the
+// nearest palette colour.
+void MapPicture(const host::RgbaImage& image, SpriteRecord& record, ColourMapping& mapping);
+
+}  // namespace scftool
