@@ -24,7 +24,8 @@ void SetUpProcess();
 void WriteSpriteFile(const uint8_t* data, size_t size);
 
 // Boots the machine with the settings and display, runs programMain in the
-// program's folder until the program ends, and returns its exit code. Aborts if programMain returns.
+// program's folder until the program ends, and returns its exit code. Aborts if programMain
+// returns.
 int RunToEnd(const host::Settings& settings, std::unique_ptr<host::Display> display,
              void (*programMain)());
 

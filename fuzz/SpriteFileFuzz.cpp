@@ -10,9 +10,9 @@ namespace {
 
 using fuzz_support::Fail;
 
-const std::vector<host::KeyEvent> kViewerKeys = {
-    host::ExtendedKey(host::scan::kRight), host::ExtendedKey(host::scan::kRight),
-    host::CharacterKey('K'), host::CharacterKey(27)};
+const std::vector<host::KeyEvent> kViewerKeys = {host::ExtendedKey(host::scan::kRight),
+                                                 host::ExtendedKey(host::scan::kRight),
+                                                 host::CharacterKey('K'), host::CharacterKey(27)};
 
 // The record the loader must take: the only one, else the last if its name
 // is empty, else the first with the empty name; -1 then reads as 0. Null

@@ -20,6 +20,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
 mkdir -p build/fuzz/artifacts
+passed=0
 failed=0
 for target in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$target"
@@ -30,10 +31,12 @@ for target in "${targets[@]}"; do
       "build/fuzz/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)
     echo "fuzz $target: clean (${runs:-see $log})" >&2
+    passed=$((passed + 1))
   else
     echo "fuzz $target: FAILED; the fuzzer's report ($log):" >&2
     tail -n 40 "$log" >&2
-    failed=1
+    failed=$((failed + 1))
   fi
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
