@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct BadInput {
   const char* what;
   std::function<void(const std::string& path)> make;  // puts it at path
   int exitCode;
-  const std::string& out;
+  std::string out;
 };
 
 std::function<void(const std::string&)> Bytes(std::string bytes) {
@@ -87,9 +88,9 @@ void ExpectUnchanged(const Entry& before, const Entry& after, const char* what) 
   EXPECT_EQ(before.linkTarget, after.linkTarget) << what;
 }
 
-// Runs scfview headless on each input in a folder of its own, the program
-// started through prefix (empty, or a command that drops privileges).
-void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::string>& prefix) {
+// Runs scfview headless on each input in a folder of its own; command is
+// scfview, or a command that drops privileges and then runs it.
+void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::string>& command) {
   for (const BadInput& input : inputs) {
     TempDir dir;
     // Readable and searchable for a user other than its owner.
@@ -97,9 +98,7 @@ void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::strin
     std::string path = dir / "test.SCF";
     input.make(path);
     Entry before = Look(path);
-    std::vector<std::string> argv = prefix;
-    argv.push_back(SCFVIEW_BINARY);
-    RunResult r = RunProgram(argv, dir.path(),
+    RunResult r = RunProgram(command, dir.path(),
                              {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "right esc"}});
     EXPECT_EQ(r.exitCode, input.exitCode) << input.what;
     EXPECT_EQ(r.out, input.out) << input.what;
@@ -108,9 +107,10 @@ void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::strin
   }
 }
 
-// A command that runs a program as the user "nobody", when this process may
-// and that user can reach the program; else empty, with the reason.
-std::vector<std::string> AsNobody(std::string& reason) {
+// A command that runs scfview as the user "nobody", from a copy in the
+// folder (the build folder may be closed to other users); else empty, with
+// the reason.
+std::vector<std::string> AsNobody(const TempDir& folder, std::string& reason) {
   const passwd* nobody = getpwnam("nobody");
   if (nobody == nullptr) {
     reason = "there is no user \"nobody\" to run as";
@@ -120,19 +120,26 @@ std::vector<std::string> AsNobody(std::string& reason) {
     reason = "setpriv (util-linux) is missing, so privileges cannot be dropped";
     return {};
   }
-  std::vector<std::string> prefix = {
-      "/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
-      "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--"};
-  TempDir dir;
-  chmod(dir.path().c_str(), 0755);
-  std::vector<std::string> probe = prefix;
-  probe.insert(probe.end(), {SCFVIEW_BINARY, "--version"});
-  if (RunProgram(probe, dir.path()).exitCode != 0) {
-    reason = "the user \"nobody\" cannot run " + std::string(SCFVIEW_BINARY) +
-             " (a folder on its path is closed to other users)";
+  std::string copy = folder / "scfview";
+  std::error_code error;
+  std::filesystem::copy_file(SCFVIEW_BINARY, copy, error);
+  if (error || chmod(folder.path().c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
+    reason = "cannot copy scfview to " + folder.path() + ": " + error.message();
     return {};
   }
-  return prefix;
+  std::vector<std::string> command = {"/usr/bin/setpriv",
+                                      "--reuid=" + std::to_string(nobody->pw_uid),
+                                      "--regid=" + std::to_string(nobody->pw_gid),
+                                      "--clear-groups",
+                                      "--",
+                                      copy};
+  std::vector<std::string> probe = command;
+  probe.push_back("--version");
+  if (RunProgram(probe, folder.path()).exitCode != 0) {
+    reason = "the user \"nobody\" cannot run " + copy + " (is the temporary folder closed?)";
+    return {};
+  }
+  return command;
 }
 
 }  // namespace
@@ -167,17 +174,18 @@ TEST(BadInput, EverySpriteFileEndsAsItShouldAndStaysUntouched) {
        [](const std::string& path) { ASSERT_EQ(symlink("/", path.c_str()), 0); }, 1, kNoFile},
       {"a read-only file", WithMode(Record(0, 5), 0444), 0, ""},
   };
-  RunMatrix(inputs, {});
+  RunMatrix(inputs, {SCFVIEW_BINARY});
 }
 
 // Only a user without the power to override file permissions sees these as
 // users do; as root the test runs scfview as "nobody".
 TEST(BadInput, FilesClosedToTheUserAndReadOnlyFiles) {
-  std::vector<std::string> prefix;
+  std::vector<std::string> command = {SCFVIEW_BINARY};
+  TempDir programFolder;
   if (geteuid() == 0) {
     std::string reason;
-    prefix = AsNobody(reason);
-    if (prefix.empty()) GTEST_SKIP() << "cannot drop root privileges: " << reason;
+    command = AsNobody(programFolder, reason);
+    if (command.empty()) GTEST_SKIP() << "cannot drop root privileges: " << reason;
   }
   std::vector<BadInput> inputs = {
       {"no read permission", WithMode(Record(0, 5), 0200), 1, kNoFile},
@@ -185,7 +193,7 @@ TEST(BadInput, FilesClosedToTheUserAndReadOnlyFiles) {
       {"read-only, one record", WithMode(Record(4, 5), 0444), 0, ""},
       {"read-only, the empty name last", WithMode(Record(1, 5) + Record(0, 6), 0444), 0, ""},
   };
-  RunMatrix(inputs, prefix);
+  RunMatrix(inputs, command);
 }
 
 // A bad setting or key-script word ends the run before anything is shown or
