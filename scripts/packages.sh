@@ -4,3 +4,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev libgtest-dev)
 
 # scftool: GIF output.
 TOOL_PACKAGES=(libgif-dev)
+
+# Stress testing: the benchmarks (bench/) build with every preset so that they
+# cannot rot; the fuzz targets (fuzz/, scripts/fuzz.sh) need clang's libFuzzer.
+BUILD_PACKAGES+=(libbenchmark-dev)
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -8,3 +8,7 @@ for preset in default asan; do
   scripts/build.sh "$preset"
   ctest --preset "$preset" -j "$(nproc)"
 done
+
+# Each fuzz target for a bounded time from its seeds (clang, ASan/UBSan).
+echo "== fuzz targets" >&2
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} scripts/fuzz.sh

@@ -1,0 +1,179 @@
+// The work that costs, call by call, beside the floor it is measured
+// against: a plain loop that writes the same pixels into the same screen.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/Program.h"
+#include "platform/Graph.h"
+#include "platform/host/Machine.h"
+#include "render/DrawRotatedSprite.h"
+#include "sprite/LoadSprite.h"
+
+namespace {
+
+// Angle and the place of cell (0, 0) for the sixteen frames, as the frame
+// set is built.
+struct Placement {
+  int16_t angle, x, y;
+};
+const Placement kFrames[16] = {
+    {0, 100, 99},    {-23, 108, 96},   {-45, 116, 96},   {-67, 124, 96},
+    {0, 101, 100},   {-23, 108, 98},   {-45, 116, 96},   {-67, 123, 97},
+    {0, 100, 100},   {-23, 107, 97},   {-45, 115, 96},   {-67, 122, 96},
+    {-89, 129, 100}, {-111, 133, 103}, {-133, 134, 109}, {-155, 133, 114},
+};
+
+// A sprite with a colour in every one of its 900 cells.
+SpriteRecord FullSprite() {
+  SpriteRecord sprite{};
+  for (int i = 0; i < SpriteCells; ++i) sprite.Pixels[i] = static_cast<int8_t>(1 + i % 15);
+  return sprite;
+}
+
+std::string RecordBytes(const SpriteRecord& sprite) {
+  return std::string(reinterpret_cast<const char*>(&sprite), sizeof sprite);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+  ::close(fd);
+}
+
+char g_folder[] = "/tmp/scfview-bench-XXXXXX";
+
+void RemoveFolder() {
+  ::unlink("test.SCF");
+  ::rmdir(g_folder);
+}
+
+// The machine in the 640 x 350 mode, in a folder of its own that holds the
+// sprite files; once per process.
+void SetUpMachine() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (::mkdtemp(g_folder) == nullptr || ::chdir(g_folder) != 0) std::abort();
+  std::atexit(RemoveFolder);
+  WriteFile("test.SCF", RecordBytes(FullSprite()));
+  host::BootMachine(host::Settings{}, host::MakeHeadlessDisplay());
+  RegisterBGIDriver(EgaVgaDriverImage);
+  int16_t driver = VGA, mode = VGAMed;
+  InitGraph(driver, mode, Str(""));
+}
+
+struct Pixel {
+  int16_t x, y;
+  uint8_t color;
+};
+
+// Where the frames' pixels land: the renderer's own sums, done once.
+std::vector<Pixel> FramePixels(int frames) {
+  SpriteRecord sprite = FullSprite();
+  std::vector<Pixel> pixels;
+  for (int k = 0; k < frames; ++k) {
+    double rad = kFrames[k].angle * DegToRad;
+    for (int a = 0; a < SpriteSide; ++a) {
+      for (int b = 0; b < SpriteSide; ++b) {
+        double xr = a * std::cos(rad) + b * std::sin(rad);
+        double yr = b * std::cos(rad) - a * std::sin(rad);
+        pixels.push_back({static_cast<int16_t>(kFrames[k].x + RoundHalfAway(xr)),
+                          static_cast<int16_t>(kFrames[k].y + RoundHalfAway(yr * YScale)),
+                          static_cast<uint8_t>(sprite.Pixels[CellIndex(a, b)] & 15)});
+      }
+    }
+  }
+  return pixels;
+}
+
+void WritePixels(benchmark::State& state, int frames) {
+  SetUpMachine();
+  std::vector<Pixel> pixels = FramePixels(frames);
+  auto& screen = host::TheMachine().graphics.pixels;
+  for (auto _ : state) {
+    for (const Pixel& p : pixels) screen[p.y][p.x] = p.color;
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(pixels.size());
+}
+
+void BM_Floor_Write900Pixels(benchmark::State& state) { WritePixels(state, 1); }
+void BM_Floor_Write14400Pixels(benchmark::State& state) { WritePixels(state, 16); }
+
+void BM_DrawRotatedSprite(benchmark::State& state) {
+  SetUpMachine();
+  SpriteRecord sprite = FullSprite();
+  const Placement& frame = kFrames[state.range(0)];
+  for (auto _ : state) {
+    DrawRotatedSprite(sprite, frame.angle, frame.x, frame.y);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("angle " + std::to_string(frame.angle));
+}
+
+// Loading test.SCF (one record), the sixteen draws, captures and XOR blanks.
+// The frames' heap blocks are given back after each call, inside the timing.
+void BM_BuildFrames(benchmark::State& state) {
+  SetUpMachine();
+  for (auto _ : state) {
+    BuildFrames();
+    for (int k = 1; k <= MaxFrames; ++k) {
+      std::free(Frames[k]);
+      Frames[k] = nullptr;
+    }
+  }
+}
+
+// A file of `records` records, all named "A" except the one at `emptyAt`.
+void WriteNamedFile(const char* name, int records, int emptyAt) {
+  SpriteRecord named = FullSprite();
+  named.Name.Length = 1;
+  named.Name.Chars[0] = 'A';
+  std::string one = RecordBytes(named);
+  std::string bytes;
+  bytes.reserve(one.size() * static_cast<size_t>(records));
+  for (int k = 0; k < records; ++k) bytes += one;
+  bytes[static_cast<size_t>(emptyAt) * one.size()] = 0;
+  WriteFile(name, bytes);
+}
+
+// 100,000 records. "last": the empty name is the last record, matched by the
+// first comparison after the count (n reads). "second to last": the search
+// reads the file again up to it (2n - 1 reads), the loader's worst case.
+void BM_LoadSprite100000(benchmark::State& state) {
+  SetUpMachine();
+  constexpr int kRecords = 100000;
+  bool last = state.range(0) == 0;
+  const char* name = last ? "last.SCF" : "second.SCF";
+  WriteNamedFile(name, kRecords, last ? kRecords - 1 : kRecords - 2);
+  SpriteRecord sprite;
+  for (auto _ : state) {
+    LoadSprite(Str(name), Str(""), sprite);
+    benchmark::DoNotOptimize(sprite);
+  }
+  state.SetLabel(last ? "match last" : "match second to last");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sizeof sprite) * kRecords *
+                          (last ? 1 : 2));
+  ::unlink(name);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Floor_Write900Pixels);
+BENCHMARK(BM_DrawRotatedSprite)->Arg(0)->Arg(2)->Arg(15);
+BENCHMARK(BM_Floor_Write14400Pixels);
+BENCHMARK(BM_BuildFrames);
+BENCHMARK(BM_LoadSprite100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

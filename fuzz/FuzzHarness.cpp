@@ -1,0 +1,178 @@
+#include "FuzzHarness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "app/Globals.h"
+#include "platform/System.h"
+#include "platform/host/Machine.h"
+
+namespace fuzz_support {
+namespace {
+
+std::jmp_buf g_programEnd;
+int g_exitCode = 0;
+std::string g_folder;
+int g_startFolder = -1;  // the fuzzer's own current folder, for its paths
+
+// The end hook: back to RunToEnd. Nothing on the way out owns anything
+// that needs a destructor: every exit path calls EndProcess from plain code.
+[[noreturn]] void ReturnFromProgram(int exitCode) {
+  g_exitCode = exitCode;
+  std::longjmp(g_programEnd, 1);
+}
+
+void RemoveFolder() {
+  if (g_folder.empty()) return;
+  std::string file = g_folder + "/test.SCF";
+  ::unlink(file.c_str());
+  ::rmdir(g_folder.c_str());
+}
+
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return fds;
+  int own = ::dirfd(dir);
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    int fd = std::atoi(entry->d_name);
+    if (fd != own) fds.insert(fd);
+  }
+  ::closedir(dir);
+  return fds;
+}
+
+// The system's state as a fresh process has it. The loader leaves its file
+// open, and the open mode switched to read-only, when it stops halfway.
+void ResetSystem() {
+  GraphDriver = GraphMode = 0;
+  std::memset(&WorkSprite, 0, sizeof WorkSprite);
+  std::memset(&BackupSprite, 0, sizeof BackupSprite);
+  for (FrameImage& frame : Frames) frame = nullptr;
+  FrameIndex = FrameCount = 0;
+  Key = 0;
+  FileMode = 2;
+  SetIOChecks(true);
+  IOResult();
+}
+
+// The frame images live until the process ends; here a run is the process.
+void FreeFrames() {
+  for (FrameImage& frame : Frames) {
+    std::free(frame);
+    frame = nullptr;
+  }
+}
+
+class StreamDisplay final : public host::Display {
+ public:
+  explicit StreamDisplay(std::vector<host::KeyEvent> keys) : keys_(std::move(keys)) {}
+  bool OpenGraphics(const host::GraphicsScreen&) override { return true; }
+  void CloseGraphics() override {}
+  void Present(const host::GraphicsScreen&) override {}
+  host::KeyEvent WaitKey() override {
+    return next_ < keys_.size() ? keys_[next_++] : host::BreakKey();
+  }
+
+ private:
+  std::vector<host::KeyEvent> keys_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+void SetUpProcess() {
+  char pattern[] = "/tmp/scfview-fuzz-XXXXXX";
+  g_startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_startFolder < 0 || ::mkdtemp(pattern) == nullptr) {
+    std::perror("scfview fuzz: temporary folder");
+    std::abort();
+  }
+  g_folder = pattern;
+  std::atexit(RemoveFolder);
+  // The program's console text and stop messages would drown the fuzzer's
+  // own report, which goes to standard error.
+  int devNull = ::open("/dev/null", O_WRONLY);
+  if (devNull >= 0) {
+    ::dup2(devNull, STDOUT_FILENO);
+    ::close(devNull);
+  }
+  host::SetEndHook(ReturnFromProgram);
+}
+
+void WriteSpriteFile(const uint8_t* data, size_t size) {
+  std::string path = g_folder + "/test.SCF";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) std::abort();
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+int RunToEnd(const host::Settings& settings, std::unique_ptr<host::Display> display,
+             void (*programMain)()) {
+  std::set<int> before = OpenDescriptors();
+  ResetSystem();
+  // The program's folder only while it runs: the fuzzer's corpus and
+  // artifact paths are relative to its own.
+  if (::chdir(g_folder.c_str()) != 0) std::abort();
+  host::BootMachine(settings, std::move(display));
+  if (setjmp(g_programEnd) == 0) {
+    programMain();
+    std::fputs("scfview fuzz: the program returned instead of ending\n", stderr);
+    std::abort();
+  }
+  for (int fd : OpenDescriptors()) {
+    if (before.count(fd) == 0) ::close(fd);
+  }
+  FreeFrames();
+  if (::fchdir(g_startFolder) != 0) std::abort();
+  return g_exitCode;
+}
+
+std::unique_ptr<host::Display> MakeStreamDisplay(std::vector<host::KeyEvent> keys) {
+  return std::make_unique<StreamDisplay>(std::move(keys));
+}
+
+ViewerOutcome ExpectedViewerOutcome(const std::vector<host::KeyEvent>& keys) {
+  int frame = 1;
+  auto step = [&frame](uint8_t c) {
+    if (c == 77) frame = frame == 16 ? 1 : frame + 1;
+    if (c == 75) frame = frame == 1 ? 16 : frame - 1;
+    return c == 27;
+  };
+  for (const host::KeyEvent& key : keys) {
+    switch (key.kind) {
+      case host::KeyEvent::Kind::Break:
+        return {255, frame};
+      case host::KeyEvent::Kind::Character:
+        if (step(key.code)) return {0, frame};
+        break;
+      case host::KeyEvent::Kind::Extended:
+        // 0 first: the viewer shows the same frame again, then the scan code.
+        if (step(0) || step(key.code)) return {0, frame};
+        break;
+    }
+  }
+  return {255, frame};
+}
+
+void Fail(const char* what, long expected, long actual) {
+  std::fprintf(stderr, "scfview fuzz: %s: expected %ld, got %ld\n", what, expected, actual);
+  std::abort();
+}
+
+}  // namespace fuzz_support
