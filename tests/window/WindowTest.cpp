@@ -98,7 +98,6 @@ TEST_F(WindowTest, OpensTitledAtTheSizeTheSettingsGive) {
       {{{"SCFVIEW_ASPECT", "square"}}, 1280, 700},
       {{{"SCFVIEW_SCALE", "1"}}, 640, 480},
       {{{"SCFVIEW_SCALE", "3"}, {"SCFVIEW_ASPECT", "square"}}, 1920, 1050},
-      {{{"SCFVIEW_FULLSCREEN", "1"}}, x_.screenWidth(), x_.screenHeight()},
   };
   for (const auto& c : cases) {
     Started s = Start(c.env);
@@ -107,6 +106,30 @@ TEST_F(WindowTest, OpensTitledAtTheSizeTheSettingsGive) {
     x_.Press("Escape");
     EXPECT_EQ(s.viewer->Wait(), 0) << s.viewer->err();
   }
+}
+
+// Xvfb has no window manager to carry out full screen: the test hears the
+// window ask for it, as a window manager would.
+TEST_F(WindowTest, FullscreenAtStartAndOnF11AndAltEnter) {
+  x_.ListenAsWindowManager();
+  {
+    Started s = Start({{"SCFVIEW_FULLSCREEN", "1"}});
+    EXPECT_EQ(x_.NextFullscreenRequest(), 1);
+    x_.Press("Escape");
+    EXPECT_EQ(s.viewer->Wait(), 0);
+    while (x_.NextFullscreenRequest(300) != -1) {
+    }
+  }
+  Started s = Start();
+  for (int heard; (heard = x_.NextFullscreenRequest(500)) != -1;) EXPECT_EQ(heard, 0);
+  x_.Press("F11");
+  EXPECT_EQ(x_.NextFullscreenRequest(), 1);
+  x_.Press("Return", {"Alt_L"});
+  EXPECT_EQ(x_.NextFullscreenRequest(), 0);
+  // Neither reached the program as a key: Escape is still the next one read.
+  x_.Press("Escape");
+  EXPECT_EQ(s.viewer->Wait(), 0);
+  EXPECT_FALSE(std::filesystem::exists(s.viewer->SnapshotPath(2)));
 }
 
 TEST_F(WindowTest, ShowsWhatTheSnapshotsShowAtFourThreeAndSquare) {

@@ -1,6 +1,7 @@
 #include "XSession.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -225,6 +226,29 @@ bool XSession::Capture(const WindowGeometry& window, Screenshot& shot) {
   return true;
 }
 
+void XSession::ListenAsWindowManager() {
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+}
+
+int XSession::NextFullscreenRequest(int timeoutMs) {
+  Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+  Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+  long long deadline = NowMs() + timeoutMs;
+  while (NowMs() < deadline) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == state &&
+          static_cast<Atom>(event.xclient.data.l[1]) == fullscreen) {
+        return event.xclient.data.l[0] == 1 ? 1 : 0;
+      }
+    }
+    Pause(10);
+  }
+  return -1;
+}
+
 ViewerProcess::ViewerProcess(const XSession& x, const std::string& folder,
                              const std::map<std::string, std::string>& env)
     : folder_(folder) {
@@ -235,6 +259,12 @@ ViewerProcess::ViewerProcess(const XSession& x, const std::string& folder,
   for (const char* keep : {"TMPDIR", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) all[keep] = v;
   }
+  // Under the sanitizers: the X, D-Bus and SDL libraries keep blocks they
+  // never free (some in libraries SDL has unloaded again, so they cannot be
+  // suppressed by name). The program's own code runs leak-checked in the
+  // headless tests.
+  all["ASAN_OPTIONS"] = (all.count("ASAN_OPTIONS") ? all["ASAN_OPTIONS"] + ":" : "") +
+                        "detect_leaks=0";
   for (const auto& [k, v] : env) all[k] = v;
   pid_ = Spawn({SCFVIEW_BINARY}, all, folder, folder + "/out.txt", folder + "/err.txt");
 }

@@ -55,6 +55,10 @@ class XSession {
   void AskToClose(const WindowGeometry& window);
   void Resize(const WindowGeometry& window, int width, int height);
   bool Capture(const WindowGeometry& window, Screenshot& shot);
+  // From now on, hears what clients ask the window manager (there is none).
+  void ListenAsWindowManager();
+  // The next full-screen request heard: 1 to enter, 0 to leave, -1 none in time.
+  int NextFullscreenRequest(int timeoutMs = 10000);
 
  private:
   pid_t server_ = -1;
