@@ -47,8 +47,9 @@ class WindowTest : public ::testing::Test {
     std::filesystem::create_directory(s.folder);
     std::filesystem::copy_file(dir_ / "test.SCF", s.folder + "/test.SCF");
     s.viewer = std::make_unique<ViewerProcess>(x_, s.folder, env);
-    EXPECT_TRUE(x_.FindViewer(s.window)) << s.viewer->err();
+    // After the first snapshot the window is drawn and waits for a key.
     EXPECT_TRUE(s.viewer->WaitForSnapshot(1)) << s.viewer->err();
+    EXPECT_TRUE(x_.FindViewer(s.window)) << s.viewer->err();
     x_.PointInto(s.window);
     return s;
   }

@@ -72,6 +72,11 @@ class WindowDisplay final : public Display {
       return false;
     }
     sdlStarted_ = true;
+    // On X, draw through X itself: SDL's default there is an OpenGL texture,
+    // for which it loads the GL drivers and replaces the window it just made.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     int width = 0, height = 0;
     InitialWindowSize(scale_, square_, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
