@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
   const int outlineX = 94 * 2 + 1, outlineY = (2 * 94 + 1) * 960 / 700;
   std::vector<double> viewerMs, minimalMs, viewerKb, minimalKb;
   for (int i = 0; i < runs; ++i) {
-    Sample v = Measure(x, display, {SCFVIEW_BINARY}, viewerEnv, folder, "scfview", outlineX,
-                       outlineY);
+    Sample v =
+        Measure(x, display, {SCFVIEW_BINARY}, viewerEnv, folder, "scfview", outlineX, outlineY);
     Sample m = Measure(x, display, {MINIMAL_BINARY}, env, folder, "minimal", 640, 480);
     if (v.firstFrameMs < 0 || m.firstFrameMs < 0) {
       std::fprintf(stderr, "window_bench: a frame did not show within 20 s\n");

@@ -15,8 +15,11 @@ TEST(WindowPicture, InitialSizes) {
     int scale;
     bool square;
     int width, height;
-  } cases[] = {{1, false, 640, 480}, {2, false, 1280, 960}, {8, false, 5120, 3840},
-               {1, true, 640, 350},  {2, true, 1280, 700}};
+  } cases[] = {{1, false, 640, 480},
+               {2, false, 1280, 960},
+               {8, false, 5120, 3840},
+               {1, true, 640, 350},
+               {2, true, 1280, 700}};
   for (const auto& c : cases) {
     int w = 0, h = 0;
     host::InitialWindowSize(c.scale, c.square, w, h);
@@ -31,9 +34,12 @@ TEST(WindowPicture, FitsCentredWithBars) {
     bool square;
     PictureArea want;
   } cases[] = {
-      {1280, 960, false, {0, 0, 1280, 960}},   {1000, 1000, false, {0, 125, 1000, 750}},
-      {1200, 600, false, {200, 0, 800, 600}},  {1280, 700, true, {0, 0, 1280, 700}},
-      {1920, 1200, true, {0, 75, 1920, 1050}}, {1, 1, false, {0, 0, 1, 1}},
+      {1280, 960, false, {0, 0, 1280, 960}},
+      {1000, 1000, false, {0, 125, 1000, 750}},
+      {1200, 600, false, {200, 0, 800, 600}},
+      {1280, 700, true, {0, 0, 1280, 700}},
+      {1920, 1200, true, {0, 75, 1920, 1050}},
+      {1, 1, false, {0, 0, 1, 1}},
       {0, 10, false, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

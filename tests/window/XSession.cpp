@@ -1,7 +1,7 @@
 #include "XSession.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -184,7 +184,8 @@ void XSession::Press(const std::string& key, const std::vector<std::string>& hel
   for (const auto& h : held) XTestFakeKeyEvent(display_, code(h), True, 0);
   XTestFakeKeyEvent(display_, code(key), True, 0);
   XTestFakeKeyEvent(display_, code(key), False, 0);
-  for (auto h = held.rbegin(); h != held.rend(); ++h) XTestFakeKeyEvent(display_, code(*h), False, 0);
+  for (auto h = held.rbegin(); h != held.rend(); ++h)
+    XTestFakeKeyEvent(display_, code(*h), False, 0);
   XSync(display_, False);
 }
 
@@ -263,8 +264,8 @@ ViewerProcess::ViewerProcess(const XSession& x, const std::string& folder,
   // never free (some in libraries SDL has unloaded again, so they cannot be
   // suppressed by name). The program's own code runs leak-checked in the
   // headless tests.
-  all["ASAN_OPTIONS"] = (all.count("ASAN_OPTIONS") ? all["ASAN_OPTIONS"] + ":" : "") +
-                        "detect_leaks=0";
+  all["ASAN_OPTIONS"] =
+      (all.count("ASAN_OPTIONS") ? all["ASAN_OPTIONS"] + ":" : "") + "detect_leaks=0";
   for (const auto& [k, v] : env) all[k] = v;
   pid_ = Spawn({SCFVIEW_BINARY}, all, folder, folder + "/out.txt", folder + "/err.txt");
 }

@@ -9,21 +9,48 @@ namespace {
 
 WindowInput Key(KeyEvent key) { return {WindowInput::Kind::Key, key}; }
 
-// The keypad's keys with Num Lock off.
-bool KeypadKey(SDL_Keycode sym, uint8_t& scanCode) {
-  switch (sym) {
-    case SDLK_KP_8: scanCode = scan::kUp; return true;
-    case SDLK_KP_2: scanCode = scan::kDown; return true;
-    case SDLK_KP_4: scanCode = scan::kLeft; return true;
-    case SDLK_KP_6: scanCode = scan::kRight; return true;
-    case SDLK_KP_7: scanCode = scan::kHome; return true;
-    case SDLK_KP_1: scanCode = scan::kEnd; return true;
-    case SDLK_KP_9: scanCode = scan::kPgUp; return true;
-    case SDLK_KP_3: scanCode = scan::kPgDn; return true;
-    case SDLK_KP_0: scanCode = scan::kIns; return true;
-    case SDLK_KP_PERIOD: scanCode = scan::kDel; return true;
-    default: return false;
+struct KeyOfSym {
+  SDL_Keycode sym;
+  KeyEvent key;
+};
+
+// Keys without a character, whatever the modifiers.
+const KeyOfSym kPlainKeys[] = {
+    {SDLK_ESCAPE, CharacterKey(27)},
+    {SDLK_RETURN, CharacterKey(13)},
+    {SDLK_KP_ENTER, CharacterKey(13)},
+    {SDLK_BACKSPACE, CharacterKey(8)},
+    {SDLK_TAB, CharacterKey(9)},
+    {SDLK_UP, ExtendedKey(scan::kUp)},
+    {SDLK_DOWN, ExtendedKey(scan::kDown)},
+    {SDLK_LEFT, ExtendedKey(scan::kLeft)},
+    {SDLK_RIGHT, ExtendedKey(scan::kRight)},
+    {SDLK_HOME, ExtendedKey(scan::kHome)},
+    {SDLK_END, ExtendedKey(scan::kEnd)},
+    {SDLK_PAGEUP, ExtendedKey(scan::kPgUp)},
+    {SDLK_PAGEDOWN, ExtendedKey(scan::kPgDn)},
+    {SDLK_INSERT, ExtendedKey(scan::kIns)},
+    {SDLK_DELETE, ExtendedKey(scan::kDel)},
+};
+
+// The keypad's keys with Num Lock off (with it on they type digits).
+const KeyOfSym kKeypadKeys[] = {
+    {SDLK_KP_8, ExtendedKey(scan::kUp)},   {SDLK_KP_2, ExtendedKey(scan::kDown)},
+    {SDLK_KP_4, ExtendedKey(scan::kLeft)}, {SDLK_KP_6, ExtendedKey(scan::kRight)},
+    {SDLK_KP_7, ExtendedKey(scan::kHome)}, {SDLK_KP_1, ExtendedKey(scan::kEnd)},
+    {SDLK_KP_9, ExtendedKey(scan::kPgUp)}, {SDLK_KP_3, ExtendedKey(scan::kPgDn)},
+    {SDLK_KP_0, ExtendedKey(scan::kIns)},  {SDLK_KP_PERIOD, ExtendedKey(scan::kDel)},
+};
+
+template <size_t N>
+bool Find(const KeyOfSym (&table)[N], SDL_Keycode sym, KeyEvent& key) {
+  for (const KeyOfSym& entry : table) {
+    if (entry.sym == sym) {
+      key = entry.key;
+      return true;
+    }
   }
+  return false;
 }
 
 size_t Utf8Length(unsigned char lead) {
@@ -43,29 +70,12 @@ WindowInput TranslateKeyDown(SDL_Keycode sym, uint16_t modifiers) {
     return {WindowInput::Kind::ToggleFullscreen, {}};
   }
   if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return Key(BreakKey());
-  switch (sym) {
-    case SDLK_ESCAPE: return Key(CharacterKey(27));
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key(CharacterKey(13));
-    case SDLK_BACKSPACE: return Key(CharacterKey(8));
-    case SDLK_TAB: return Key(CharacterKey(9));
-    case SDLK_UP: return Key(ExtendedKey(scan::kUp));
-    case SDLK_DOWN: return Key(ExtendedKey(scan::kDown));
-    case SDLK_LEFT: return Key(ExtendedKey(scan::kLeft));
-    case SDLK_RIGHT: return Key(ExtendedKey(scan::kRight));
-    case SDLK_HOME: return Key(ExtendedKey(scan::kHome));
-    case SDLK_END: return Key(ExtendedKey(scan::kEnd));
-    case SDLK_PAGEUP: return Key(ExtendedKey(scan::kPgUp));
-    case SDLK_PAGEDOWN: return Key(ExtendedKey(scan::kPgDn));
-    case SDLK_INSERT: return Key(ExtendedKey(scan::kIns));
-    case SDLK_DELETE: return Key(ExtendedKey(scan::kDel));
-    default: break;
-  }
+  KeyEvent key{};
+  if (Find(kPlainKeys, sym, key)) return Key(key);
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     return Key(ExtendedKey(static_cast<uint8_t>(scan::kF1 + (sym - SDLK_F1))));
   }
-  uint8_t keypadScan = 0;
-  if (!(modifiers & KMOD_NUM) && KeypadKey(sym, keypadScan)) return Key(ExtendedKey(keypadScan));
+  if (!(modifiers & KMOD_NUM) && Find(kKeypadKeys, sym, key)) return Key(key);
   // Ctrl with a letter gives its control character; these have no text input.
   if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
     return Key(CharacterKey(static_cast<uint8_t>(sym - SDLK_a + 1)));

@@ -54,8 +54,7 @@ void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint3
       std::fill(row, row + windowWidth, palette[0]);
       continue;
     }
-    const uint8_t* source =
-        screen.pixels[(2L * dy + 1) * kScreenHeight / (2L * area.height)];
+    const uint8_t* source = screen.pixels[(2L * dy + 1) * kScreenHeight / (2L * area.height)];
     std::fill(row, row + area.x, palette[0]);
     for (int dx = 0; dx < area.width; ++dx) {
       row[area.x + dx] = palette[source[column[static_cast<size_t>(dx)]] & 15];
