@@ -75,7 +75,8 @@ class WindowTest : public ::testing::Test {
                          int areaX, int areaY, int areaWidth, int areaHeight) {
     std::string detail;
     int mismatches = -1;
-    for (int attempt = 0; attempt < 200 && mismatches != 0; ++attempt) {
+    // The snapshot is written just before the window is drawn: allow time.
+    for (int attempt = 0; attempt < 400 && mismatches != 0; ++attempt) {
       if (attempt > 0) Pause(25);
       Screenshot shot;
       ASSERT_TRUE(x_.Capture(window, shot));

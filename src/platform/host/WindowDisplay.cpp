@@ -151,7 +151,10 @@ class WindowDisplay final : public Display {
         keyModifiers_ = event.key.keysym.mod;
         WindowInput input = TranslateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
         if (input.kind == WindowInput::Kind::Key) keys_.push_back(input.key);
-        if (input.kind == WindowInput::Kind::ToggleFullscreen) ToggleFullscreen();
+        // Holding F11 switches once, not back and forth.
+        if (input.kind == WindowInput::Kind::ToggleFullscreen && !event.key.repeat) {
+          ToggleFullscreen();
+        }
         break;
       }
       case SDL_TEXTINPUT: {
