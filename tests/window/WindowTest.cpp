@@ -202,6 +202,23 @@ TEST_F(WindowTest, KeysStepAsTheViewerSaysAndEscapeEnds) {
   EXPECT_TRUE(std::filesystem::exists(s.folder + "/snap/text.txt"));
 }
 
+TEST_F(WindowTest, AHeldKeyStepsOncePerRepeat) {
+  std::vector<host::IndexedImage> frames = HeadlessFrames();
+  Started s = Start();
+  x_.Hold("Right", 500, 60);  // about seven repeats
+  x_.Press("Escape");
+  EXPECT_EQ(s.viewer->Wait(), 0) << s.viewer->err();
+  // Each press or repeat is two characters, and the wait for each one left a
+  // snapshot: 1 + 2 x steps in all, the last one showing the frame steps on.
+  int snapshots = 0;
+  while (std::filesystem::exists(s.viewer->SnapshotPath(snapshots + 1))) ++snapshots;
+  int steps = (snapshots - 1) / 2;
+  EXPECT_EQ(snapshots % 2, 1);
+  EXPECT_GE(steps, 3) << "the key was not repeated";
+  EXPECT_TRUE(SameBox(ReadSnapshot(s.viewer->SnapshotPath(snapshots)),
+                      frames[static_cast<size_t>(steps % 16)]));
+}
+
 TEST_F(WindowTest, CtrlCCtrlBreakAndSigintEndWith255) {
   for (const char* how : {"c", "Pause", "SIGINT"}) {
     SCOPED_TRACE(how);

@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -186,6 +187,17 @@ void XSession::Press(const std::string& key, const std::vector<std::string>& hel
   XTestFakeKeyEvent(display_, code(key), False, 0);
   for (auto h = held.rbegin(); h != held.rend(); ++h)
     XTestFakeKeyEvent(display_, code(*h), False, 0);
+  XSync(display_, False);
+}
+
+void XSession::Hold(const std::string& key, int holdMs, int repeatMs) {
+  auto interval = static_cast<unsigned>(repeatMs);
+  XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, interval, interval);
+  KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(key.c_str()));
+  XTestFakeKeyEvent(display_, code, True, 0);
+  XSync(display_, False);
+  Pause(holdMs);
+  XTestFakeKeyEvent(display_, code, False, 0);
   XSync(display_, False);
 }
 

@@ -51,6 +51,9 @@ class XSession {
   // A key (an X keysym name like "Right", "m", "Escape"), with modifier
   // keysym names held round it ("Shift_L", "Control_L").
   void Press(const std::string& key, const std::vector<std::string>& held = {});
+  // Holds the key down for the time, the server repeating it every
+  // repeatMs after a first delay of repeatMs.
+  void Hold(const std::string& key, int holdMs, int repeatMs);
   // What a window manager sends when its close button is clicked.
   void AskToClose(const WindowGeometry& window);
   void Resize(const WindowGeometry& window, int width, int height);
