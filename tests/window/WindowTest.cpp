@@ -302,10 +302,11 @@ TEST_F(WindowTest, WaitingForAKeyTakesNoCpu) {
 TEST(WindowWithoutServer, GraphicsDriverFailure) {
   TempDir dir;
   WriteBytes(dir / "test.SCF", ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF"));
-  for (const char* display : {"", ":7391"}) {
-    SCOPED_TRACE(display);
-    std::map<std::string, std::string> env = {{"SCFVIEW_DISPLAY", "window"}};
-    if (*display) env["DISPLAY"] = display;
+  const std::map<std::string, std::string> sessions[] = {
+      {}, {{"DISPLAY", ":7391"}}, {{"WAYLAND_DISPLAY", "scfview-test-no-such-display"}}};
+  for (std::map<std::string, std::string> env : sessions) {
+    SCOPED_TRACE(env.empty() ? "no session" : env.begin()->second);
+    env["SCFVIEW_DISPLAY"] = "window";
     RunResult r = RunProgram({SCFVIEW_BINARY}, dir.path(), env);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "\nGraphics driver failure!\n\n");

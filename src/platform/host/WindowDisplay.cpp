@@ -64,7 +64,7 @@ class WindowDisplay final : public Display {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT is the machine's Ctrl-Break
     // Without a display server SDL would fall back to its invisible
     // "offscreen" driver and the program would wait for keys nobody can give.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, RealDrivers());
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close button is one Escape
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");    // waiting for a key is idle
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -130,6 +130,17 @@ class WindowDisplay final : public Display {
   void Shutdown() override { CloseGraphics(); }
 
  private:
+  // The window systems the session names; X alone when it names none, so
+  // that the failure says just that.
+  static const char* RealDrivers() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    bool onX = x11 != nullptr && *x11 != 0;
+    bool onWayland = wayland != nullptr && *wayland != 0;
+    if (onWayland && !onX) return "wayland";
+    return onWayland ? "x11,wayland" : "x11";
+  }
+
   static void Complain(const char* what) {
     std::fprintf(stderr, "scfview: window: %s: %s\n", what, SDL_GetError());
   }
