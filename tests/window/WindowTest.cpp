@@ -97,6 +97,7 @@ TEST_F(WindowTest, OpensTitledAtTheSizeTheSettingsGive) {
     int width, height;
   } cases[] = {
       {{}, 1280, 960},
+      {{{"SCFVIEW_DISPLAY", "auto"}}, 1280, 960},  // DISPLAY is set
       {{{"SCFVIEW_ASPECT", "square"}}, 1280, 700},
       {{{"SCFVIEW_SCALE", "1"}}, 640, 480},
       {{{"SCFVIEW_SCALE", "3"}, {"SCFVIEW_ASPECT", "square"}}, 1920, 1050},
