@@ -9,3 +9,8 @@ TOOL_PACKAGES=(libgif-dev)
 # cannot rot; the fuzz targets (fuzz/, scripts/fuzz.sh) need clang's libFuzzer.
 BUILD_PACKAGES+=(libbenchmark-dev)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+
+# The window display (SDL2) and its tests in a real X server: Xvfb, and the X
+# libraries the test driver uses to find the window, press keys (XTest) and
+# take screenshots.
+WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)

@@ -1,0 +1,21 @@
+#include "platform/host/WindowX11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace host {
+
+bool FindXConnection(SDL_Window* window, XConnection& connection) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  connection.display = info.info.x11.display;
+  connection.fd = ConnectionNumber(info.info.x11.display);
+  return true;
+}
+
+bool XEventsWaiting(const XConnection& connection) {
+  return XEventsQueued(static_cast<::Display*>(connection.display), QueuedAfterFlush) > 0;
+}
+
+}  // namespace host
