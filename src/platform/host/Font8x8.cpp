@@ -16,8 +16,6 @@
 
 #include "platform/host/Font8x8.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -1151,7 +1149,11 @@ constexpr bool CapitalsAndDigitsClearOfRow7() {
 static_assert(CapitalsAndDigitsClearOfRow7(),
               "capitals and digits must leave row 7 blank");
 
-using GlyphBytes = std::array<uint8_t, kRows>;
+// Plain arrays rather than std::array: the DOS build compiles this file
+// freestanding, without the library's containers.
+struct GlyphTable {
+  uint8_t rows[kGlyphCount][kRows];
+};
 
 constexpr uint8_t RowToByte(const char* row) {
   uint8_t bits = 0;
@@ -1163,20 +1165,20 @@ constexpr uint8_t RowToByte(const char* row) {
   return bits;
 }
 
-constexpr std::array<GlyphBytes, kGlyphCount> BuildGlyphBytes() {
-  std::array<GlyphBytes, kGlyphCount> table{};
-  for (std::size_t g = 0; g < table.size(); ++g) {
+constexpr GlyphTable BuildGlyphBytes() {
+  GlyphTable table{};
+  for (int g = 0; g < kGlyphCount; ++g) {
     for (int r = 0; r < kRows; ++r) {
-      table[g][static_cast<std::size_t>(r)] = RowToByte(kGlyphs[g][r]);
+      table.rows[g][r] = RowToByte(kGlyphs[g][r]);
     }
   }
   return table;
 }
 
-constexpr std::array<GlyphBytes, kGlyphCount> kGlyphBytes = BuildGlyphBytes();
+constexpr GlyphTable kGlyphBytes = BuildGlyphBytes();
 
-static_assert(kGlyphBytes[' ' - kFirstCode][0] == 0x00, "space is blank");
-static_assert(kGlyphBytes['A' - kFirstCode][0] == 0x38, "bit 7 is leftmost");
+static_assert(kGlyphBytes.rows[' ' - kFirstCode][0] == 0x00, "space is blank");
+static_assert(kGlyphBytes.rows['A' - kFirstCode][0] == 0x38, "bit 7 is leftmost");
 
 }  // namespace
 
@@ -1187,10 +1189,9 @@ void GlyphRows(unsigned char c, uint8_t rows[8]) {
     }
     return;
   }
-  const GlyphBytes& glyph =
-      kGlyphBytes[static_cast<std::size_t>(c - kFirstCode)];
+  const uint8_t* glyph = kGlyphBytes.rows[c - kFirstCode];
   for (int r = 0; r < kRows; ++r) {
-    rows[r] = glyph[static_cast<std::size_t>(r)];
+    rows[r] = glyph[r];
   }
 }
 
