@@ -116,7 +116,10 @@ DosBoxRun::DosBoxRun(std::string machine) : machine_(std::move(machine)) {
   std::filesystem::create_directories(dir_ / "c");
   std::filesystem::create_directories(dir_ / "captures");
   std::filesystem::copy_file(SCFVIEW_COM, dir_ / "c/SCFVIEW.COM");
-  std::filesystem::copy_file(BREAKKEY_COM, dir_ / "c/BREAKKEY.COM");
+  for (const char* helper : {"BREAKKEY.COM", "SCRDUMP.COM"}) {
+    std::filesystem::copy_file(std::string(SCFVIEW_DOS_HELPERS) + "/" + helper,
+                               dir_ / "c" + "/" + helper);
+  }
 }
 
 DosBoxRun::~DosBoxRun() {
@@ -124,11 +127,13 @@ DosBoxRun::~DosBoxRun() {
   Stop(xvfb_);
 }
 
-void DosBoxRun::AddRun(const std::string& folder, bool redirectOutput) {
+void DosBoxRun::AddRun(const std::string& folder, bool redirectOutput, bool dumpScreen) {
   outputs_.push_back(folder.empty() ? Drive() : Drive() + "/" + folder);
   std::string lines = "CD \\" + folder + "\r\n";
   lines += std::string("C:\\SCFVIEW.COM") + (redirectOutput ? " >OUT.TXT" : "") + "\r\n";
-  runs_.push_back(lines + ExitCodeLines(runs_.size()));
+  lines += ExitCodeLines(runs_.size());
+  if (dumpScreen) lines += "C:\\SCRDUMP.COM\r\n";
+  runs_.push_back(lines);
 }
 
 void DosBoxRun::WriteFiles() {
@@ -272,5 +277,13 @@ int DosBoxRun::ExitCode(size_t run) const {
 }
 
 std::string DosBoxRun::Output(size_t run) const { return ReadBytes(outputs_.at(run) + "/OUT.TXT"); }
+
+std::string DosBoxRun::Screen(size_t run) const {
+  std::string text;
+  for (char c : ReadBytes(outputs_.at(run) + "/SCREEN.TXT")) {
+    if (c != '\r') text += c;
+  }
+  return text;
+}
 
 }  // namespace dosbox_support

@@ -28,9 +28,10 @@ class DosBoxRun {
   std::string Drive() const { return dir_ / "c"; }
   // Commands run in order before SCFVIEW.COM (e.g. a resident helper).
   void RunFirst(const std::string& command) { before_.push_back(command); }
-  // Runs SCFVIEW.COM in the drive's folder (empty: C:\) with its output in
-  // OUT.TXT there, exit code in EXIT.TXT; any number of runs, in order.
-  void AddRun(const std::string& folder = "", bool redirectOutput = false);
+  // Runs SCFVIEW.COM in the drive's folder (empty: C:\), its exit code into
+  // EXIT.TXT there, its standard output into OUT.TXT and the text screen it
+  // leaves into SCREEN.TXT if asked; any number of runs, in order.
+  void AddRun(const std::string& folder = "", bool redirectOutput = false, bool dumpScreen = false);
 
   // Starts DOSBox: with a window on a fresh Xvfb, or headless (no keys, no
   // screens) when only exit codes count.
@@ -46,6 +47,9 @@ class DosBoxRun {
   // The exit code the batch file wrote for run n (from 0), or -1.
   int ExitCode(size_t run) const;
   std::string Output(size_t run) const;
+  // The 25 text lines left after run n, trailing blanks removed, each ended
+  // by a line feed, as in the host build's text snapshot.
+  std::string Screen(size_t run) const;
 
  private:
   bool Capture(host::IndexedImage& image, std::string& error);

@@ -2,6 +2,7 @@
 // pixel, the same exit codes, on a VGA and on the adapters it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "dos/DosBox.h"
@@ -65,34 +66,48 @@ class DosBoxScreens : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(DosBoxScreens, EqualTheHostBuildsFrameByFrameThenEscapeGivesZero) {
   SKIP_WITHOUT_DOSBOX();
   std::string sprite = GetParam().sprite();
+  // All sixteen frames forward, round past 16 to 1, then back round past 1,
+  // with the arrows and the letters that step alike.
+  std::vector<std::string> walk;
+  for (int i = 0; i < 16; ++i) walk.push_back(i % 4 == 3 ? "M" : "Right");
+  for (const char* key : {"Left", "K", "Left"}) walk.push_back(key);
+
+  // The host build's screens for the same keys: snapshot n is taken at the
+  // n-th wait for a key, and an arrow is two characters.
+  std::string hostKeys;
+  std::vector<int> snapshotAfter = {1};
+  for (const std::string& key : walk) {
+    bool arrow = key == "Right" || key == "Left";
+    hostKeys += (hostKeys.empty() ? "" : " ") + (arrow ? (key == "Right" ? "right" : "left") : key);
+    snapshotAfter.push_back(snapshotAfter.back() + (arrow ? 2 : 1));
+  }
+  TempDir host;
+  WriteBytes(host / "test.SCF", sprite);
+  RunResult r = RunScfview(host.path(), hostKeys);
+  ASSERT_EQ(r.exitCode, 255) << r.err;
+
   DosBoxRun run;
   WriteBytes(run.Drive() + "/TEST.SCF", sprite);
-  run.AddRun();
+  run.AddRun("", false, true);
   std::string error;
   ASSERT_TRUE(run.Start(true, error)) << error;
-
-  // Frame 1; three forward, to 4; five back, round past 1 to 15; the arrows
-  // and their letters step alike.
-  struct Step {
-    std::vector<std::string> typed;
-    std::string hostKeys;
-  } steps[] = {
-      {{}, ""},
-      {{"Right", "Right", "M"}, "right right M"},
-      {{"Left", "Left", "K", "Left", "Left"}, "right right M left left K left left"},
-  };
-  for (const Step& step : steps) {
-    ASSERT_TRUE(run.Type(step.typed, error)) << error;
-    host::IndexedImage want = HostScreen(sprite, step.hostKeys);
+  for (size_t step = 0; step <= walk.size(); ++step) {
+    if (step > 0) {
+      ASSERT_TRUE(run.Type({walk[step - 1]}, error)) << error;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "snap/screen-%04d.png", snapshotAfter[step]);
     host::IndexedImage got;
-    EXPECT_TRUE(run.CaptureUntil(want, got, kScreenLimit, error))
-        << error << " after \"" << step.hostKeys << "\"";
-    ASSERT_EQ(got.width, 640);
-    ASSERT_EQ(got.height, 350);
+    ASSERT_TRUE(run.CaptureUntil(ReadSnapshot(host / name), got, kScreenLimit, error))
+        << error << " after " << step << " keys";
   }
   ASSERT_TRUE(run.Type({"Escape"}, error)) << error;
   ASSERT_TRUE(run.WaitForEnd(kEndLimit));
   EXPECT_EQ(run.ExitCode(0), 0);
+  TempDir escaped;
+  WriteBytes(escaped / "test.SCF", sprite);
+  ASSERT_EQ(RunScfview(escaped.path(), hostKeys + " esc").exitCode, 0);
+  EXPECT_EQ(run.Screen(0), ReadBytes(escaped / "snap/text.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprites, DosBoxScreens,
@@ -125,54 +140,68 @@ INSTANTIATE_TEST_SUITE_P(Keys, DosBoxBreak, ::testing::Values("ctrl+Scroll_Lock"
                            return std::string(info.index == 0 ? "CtrlBreak" : "CtrlC");
                          });
 
-TEST(DosBox, FileFailuresEndWithTheirCodes) {
+TEST(DosBox, FileFailuresEndWithTheirCodesAndReports) {
   SKIP_WITHOUT_DOSBOX();
-  DosBoxRun run("svga_s3");
+  enum class Sprite { None, File, Folder };
   struct Case {
     const char* folder;
-    std::string content;  // empty with isFolder: TEST.SCF is a folder
-    bool isFolder;
+    Sprite kind;
+    std::string content;
     int exitCode;
     const char* output;
   } cases[] = {
-      {"MISSING", "", false, 1, ""},
-      {"ISDIR", "", true, 1, ""},
-      {"EMPTY", "", false, 100, "Runtime error 100 at 0000:0000.\r\n"},
-      {"PART", RecordBytes(BlankSprite()) + std::string(100, '\1'), false, 100,
+      {"MISSING", Sprite::None, "", 1, ""},
+      {"ISDIR", Sprite::Folder, "", 1, ""},
+      {"NONAME", Sprite::File, RecordBytes(BlankSprite("a")) + RecordBytes(BlankSprite("b")), 1,
+       ""},
+      {"EMPTY", Sprite::File, "", 100, "Runtime error 100 at 0000:0000.\r\n"},
+      {"PART", Sprite::File, RecordBytes(BlankSprite()) + std::string(100, '\1'), 100,
        "Runtime error 100 at 0000:0000.\r\n"},
-      {"NONAME", RecordBytes(BlankSprite("a")) + RecordBytes(BlankSprite("b")), false, 1, ""},
   };
+  DosBoxRun run;
+  TempDir host;
   for (const Case& c : cases) {
-    std::string folder = run.Drive() + "/" + c.folder;
-    std::filesystem::create_directories(folder);
-    if (c.isFolder) {
-      std::filesystem::create_directories(folder + "/TEST.SCF");
-    } else if (c.exitCode != 1 || !c.content.empty()) {
-      WriteBytes(folder + "/TEST.SCF", c.content);
+    for (const std::string& folder : {run.Drive() + "/" + c.folder, host / c.folder}) {
+      std::filesystem::create_directories(folder);
+      if (c.kind == Sprite::Folder) std::filesystem::create_directories(folder + "/test.SCF");
+      if (c.kind == Sprite::File) WriteBytes(folder + "/test.SCF", c.content);
     }
-    run.AddRun(c.folder, true);
+    // The reports are in text mode; the runtime error stop leaves graphics.
+    run.AddRun(c.folder, true, c.exitCode == 1);
   }
   std::string error;
   ASSERT_TRUE(run.Start(false, error)) << error;
   ASSERT_TRUE(run.WaitForEnd(kEndLimit));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(run.ExitCode(i), cases[i].exitCode) << cases[i].folder;
-    EXPECT_EQ(run.Output(i), cases[i].output) << cases[i].folder;
+    const Case& c = cases[i];
+    EXPECT_EQ(run.ExitCode(i), c.exitCode) << c.folder;
+    EXPECT_EQ(run.Output(i), c.output) << c.folder;
+    RunResult r = RunScfview(host / c.folder, "");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.folder;
+    if (c.exitCode == 1) {
+      EXPECT_EQ(run.Screen(i), ReadBytes(host / c.folder + "/snap/text.txt")) << c.folder;
+    }
   }
 }
 
 class DosBoxAdapters : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DosBoxAdapters, AreRefusedWithExitCodeOne) {
+TEST_P(DosBoxAdapters, AreRefusedWithExitCodeOneAsOnTheHost) {
   SKIP_WITHOUT_DOSBOX();
   DosBoxRun run(GetParam());
   WriteBytes(run.Drive() + "/TEST.SCF", SampleFile());
-  run.AddRun("", true);
+  run.AddRun("", true, true);
   std::string error;
   ASSERT_TRUE(run.Start(false, error)) << error;
   ASSERT_TRUE(run.WaitForEnd(kEndLimit));
   EXPECT_EQ(run.ExitCode(0), 1);
   EXPECT_EQ(run.Output(0), "");  // the report is on the screen, not the output
+
+  TempDir host;
+  WriteBytes(host / "test.SCF", SampleFile());
+  RunResult r = RunScfview(host.path(), "", {{"SCFVIEW_ADAPTER", GetParam()}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(run.Screen(0), ReadBytes(host / "snap/text.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, DosBoxAdapters, ::testing::Values("ega", "cga", "hercules"),

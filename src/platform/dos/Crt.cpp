@@ -47,7 +47,19 @@ void NextLine(uint8_t& row) {
   }
 }
 
+// The console is the text screen. In a graphics mode its characters go to
+// text memory the adapter does not show, as with a direct-video console:
+// the picture stays as it is.
+bool InTextMode() {
+  Registers r;
+  r.ax = 0x0F00;
+  dos::Int10(r);
+  uint8_t mode = static_cast<uint8_t>(dos::LowByte(r.ax) & 0x7F);
+  return mode <= 3 || mode == 7;
+}
+
 void PutCharacter(uint8_t c) {
+  if (!InTextMode()) return;
   uint8_t row, column;
   CursorAt(row, column);
   switch (c) {
