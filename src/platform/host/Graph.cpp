@@ -80,7 +80,14 @@ extern const uint8_t EgaVgaDriverImage[sizeof kDriverSignature] = {
 
 int16_t RegisterBGIDriver(const void* Driver) {
   auto& g = TheMachine().graph;
-  if (Driver == nullptr || std::memcmp(Driver, kDriverSignature, sizeof kDriverSignature) != 0) {
+  // Byte by byte up to the first difference: whatever is handed in may be
+  // shorter than a driver, and nothing past that difference is read.
+  const auto* bytes = static_cast<const uint8_t*>(Driver);
+  bool same = bytes != nullptr;
+  for (size_t i = 0; same && i < sizeof kDriverSignature; ++i) {
+    same = bytes[i] == static_cast<uint8_t>(kDriverSignature[i]);
+  }
+  if (!same) {
     g.result = grInvalidDriver;
     return grInvalidDriver;
   }
