@@ -116,7 +116,7 @@ DosBoxRun::DosBoxRun(std::string machine) : machine_(std::move(machine)) {
   std::filesystem::create_directories(dir_ / "c");
   std::filesystem::create_directories(dir_ / "captures");
   std::filesystem::copy_file(SCFVIEW_COM, dir_ / "c/SCFVIEW.COM");
-  for (const char* helper : {"BREAKKEY.COM", "SCRDUMP.COM"}) {
+  for (const char* helper : {"BREAKKEY.COM", "SCRDUMP.COM", "WAITKEY.COM"}) {
     std::filesystem::copy_file(std::string(SCFVIEW_DOS_HELPERS) + "/" + helper,
                                dir_ / "c" + "/" + helper);
   }
@@ -127,12 +127,13 @@ DosBoxRun::~DosBoxRun() {
   Stop(xvfb_);
 }
 
-void DosBoxRun::AddRun(const std::string& folder, bool redirectOutput, bool dumpScreen) {
+void DosBoxRun::AddRun(const std::string& folder, RunOptions options) {
   outputs_.push_back(folder.empty() ? Drive() : Drive() + "/" + folder);
   std::string lines = "CD \\" + folder + "\r\n";
-  lines += std::string("C:\\SCFVIEW.COM") + (redirectOutput ? " >OUT.TXT" : "") + "\r\n";
+  lines += std::string("C:\\SCFVIEW.COM") + (options.redirectOutput ? " >OUT.TXT" : "") + "\r\n";
   lines += ExitCodeLines(runs_.size());
-  if (dumpScreen) lines += "C:\\SCRDUMP.COM\r\n";
+  if (options.dumpScreen) lines += "C:\\SCRDUMP.COM\r\n";
+  if (options.waitForKey) lines += "C:\\WAITKEY.COM\r\n";
   runs_.push_back(lines);
 }
 

@@ -28,10 +28,15 @@ class DosBoxRun {
   std::string Drive() const { return dir_ / "c"; }
   // Commands run in order before SCFVIEW.COM (e.g. a resident helper).
   void RunFirst(const std::string& command) { before_.push_back(command); }
+  struct RunOptions {
+    bool redirectOutput = false;  // standard output into OUT.TXT
+    bool dumpScreen = false;      // the text screen left into SCREEN.TXT
+    bool waitForKey = false;      // then a key wait, to look at the screen
+  };
   // Runs SCFVIEW.COM in the drive's folder (empty: C:\), its exit code into
-  // EXIT.TXT there, its standard output into OUT.TXT and the text screen it
-  // leaves into SCREEN.TXT if asked; any number of runs, in order.
-  void AddRun(const std::string& folder = "", bool redirectOutput = false, bool dumpScreen = false);
+  // EXIT.TXT there; any number of runs, in order.
+  void AddRun(const std::string& folder, RunOptions options);
+  void AddRun() { AddRun("", RunOptions{}); }
 
   // Starts DOSBox: with a window on a fresh Xvfb, or headless (no keys, no
   // screens) when only exit codes count.

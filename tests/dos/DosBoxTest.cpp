@@ -88,7 +88,7 @@ TEST_P(DosBoxScreens, EqualTheHostBuildsFrameByFrameThenEscapeGivesZero) {
 
   DosBoxRun run;
   WriteBytes(run.Drive() + "/TEST.SCF", sprite);
-  run.AddRun("", false, true);
+  run.AddRun("", {.dumpScreen = true});
   std::string error;
   ASSERT_TRUE(run.Start(true, error)) << error;
   for (size_t step = 0; step <= walk.size(); ++step) {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Sprites, DosBoxScreens,
 
 class DosBoxBreak : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DosBoxBreak, WhileWaitingEndsWith255) {
+TEST_P(DosBoxBreak, WhileWaitingEndsWith255AndLeavesTheScreen) {
   SKIP_WITHOUT_DOSBOX();
   std::string sprite = SampleFile();
   DosBoxRun run;
@@ -125,12 +125,15 @@ TEST_P(DosBoxBreak, WhileWaitingEndsWith255) {
   // DOSBox's BIOS has no Ctrl-Break of its own; the helper gives it a real
   // BIOS's on Ctrl+Scroll Lock.
   run.RunFirst("C:\\BREAKKEY.COM");
-  run.AddRun();
+  run.AddRun("", {.waitForKey = true});
   std::string error;
   ASSERT_TRUE(run.Start(true, error)) << error;
   host::IndexedImage got;
   ASSERT_TRUE(run.CaptureUntil(HostScreen(sprite, ""), got, kScreenLimit, error)) << error;
   ASSERT_TRUE(run.Type({"Right", GetParam()}, error)) << error;
+  // Graphics stay up with frame 2, and the caret and C are not drawn on it.
+  ASSERT_TRUE(run.CaptureUntil(HostScreen(sprite, "right"), got, kScreenLimit, error)) << error;
+  ASSERT_TRUE(run.Type({"space"}, error)) << error;
   ASSERT_TRUE(run.WaitForEnd(kEndLimit));
   EXPECT_EQ(run.ExitCode(0), 255);
 }
@@ -167,7 +170,7 @@ TEST(DosBox, FileFailuresEndWithTheirCodesAndReports) {
       if (c.kind == Sprite::File) WriteBytes(folder + "/test.SCF", c.content);
     }
     // The reports are in text mode; the runtime error stop leaves graphics.
-    run.AddRun(c.folder, true, c.exitCode == 1);
+    run.AddRun(c.folder, {.redirectOutput = true, .dumpScreen = c.exitCode == 1});
   }
   std::string error;
   ASSERT_TRUE(run.Start(false, error)) << error;
@@ -190,7 +193,7 @@ TEST_P(DosBoxAdapters, AreRefusedWithExitCodeOneAsOnTheHost) {
   SKIP_WITHOUT_DOSBOX();
   DosBoxRun run(GetParam());
   WriteBytes(run.Drive() + "/TEST.SCF", SampleFile());
-  run.AddRun("", true, true);
+  run.AddRun("", {.redirectOutput = true, .dumpScreen = true});
   std::string error;
   ASSERT_TRUE(run.Start(false, error)) << error;
   ASSERT_TRUE(run.WaitForEnd(kEndLimit));
