@@ -18,9 +18,10 @@ extern "C" char __heap_end[];
 namespace dos {
 
 uint8_t StartAttribute = 0x07;
-uint32_t g_heapUsed = 0;  // bytes handed out from __heap_start
 
 namespace {
+
+uint32_t g_heapUsed = 0;  // bytes handed out from __heap_start
 
 constexpr uint8_t kBiosBreakVector = 0x1B;
 constexpr uint8_t kDosBreakVector = 0x23;
