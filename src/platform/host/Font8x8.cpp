@@ -16,6 +16,7 @@
 
 #include "platform/host/Font8x8.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -1098,8 +1099,7 @@ constexpr bool AllRowsWellFormed() {
   return true;
 }
 
-static_assert(AllRowsWellFormed(),
-              "every glyph row must be 8 characters of '#' or '.'");
+static_assert(AllRowsWellFormed(), "every glyph row must be 8 characters of '#' or '.'");
 
 constexpr const char* const* GlyphFor(char c) {
   return kGlyphs[static_cast<unsigned char>(c) - kFirstCode];
@@ -1146,13 +1146,21 @@ constexpr bool CapitalsAndDigitsClearOfRow7() {
   return true;
 }
 
-static_assert(CapitalsAndDigitsClearOfRow7(),
-              "capitals and digits must leave row 7 blank");
+static_assert(CapitalsAndDigitsClearOfRow7(), "capitals and digits must leave row 7 blank");
 
 // Plain arrays rather than std::array: the DOS build compiles this file
 // freestanding, without the library's containers.
+struct GlyphBytes {
+  uint8_t rows[kRows];
+  constexpr uint8_t& operator[](std::size_t r) { return rows[r]; }
+  constexpr const uint8_t& operator[](std::size_t r) const { return rows[r]; }
+};
+
 struct GlyphTable {
-  uint8_t rows[kGlyphCount][kRows];
+  GlyphBytes glyphs[kGlyphCount];
+  constexpr GlyphBytes& operator[](std::size_t g) { return glyphs[g]; }
+  constexpr const GlyphBytes& operator[](std::size_t g) const { return glyphs[g]; }
+  static constexpr std::size_t size() { return kGlyphCount; }
 };
 
 constexpr uint8_t RowToByte(const char* row) {
@@ -1167,9 +1175,9 @@ constexpr uint8_t RowToByte(const char* row) {
 
 constexpr GlyphTable BuildGlyphBytes() {
   GlyphTable table{};
-  for (int g = 0; g < kGlyphCount; ++g) {
+  for (std::size_t g = 0; g < table.size(); ++g) {
     for (int r = 0; r < kRows; ++r) {
-      table.rows[g][r] = RowToByte(kGlyphs[g][r]);
+      table[g][static_cast<std::size_t>(r)] = RowToByte(kGlyphs[g][r]);
     }
   }
   return table;
@@ -1177,8 +1185,8 @@ constexpr GlyphTable BuildGlyphBytes() {
 
 constexpr GlyphTable kGlyphBytes = BuildGlyphBytes();
 
-static_assert(kGlyphBytes.rows[' ' - kFirstCode][0] == 0x00, "space is blank");
-static_assert(kGlyphBytes.rows['A' - kFirstCode][0] == 0x38, "bit 7 is leftmost");
+static_assert(kGlyphBytes[' ' - kFirstCode][0] == 0x00, "space is blank");
+static_assert(kGlyphBytes['A' - kFirstCode][0] == 0x38, "bit 7 is leftmost");
 
 }  // namespace
 
@@ -1189,9 +1197,9 @@ void GlyphRows(unsigned char c, uint8_t rows[8]) {
     }
     return;
   }
-  const uint8_t* glyph = kGlyphBytes.rows[c - kFirstCode];
+  const GlyphBytes& glyph = kGlyphBytes[static_cast<std::size_t>(c - kFirstCode)];
   for (int r = 0; r < kRows; ++r) {
-    rows[r] = glyph[r];
+    rows[r] = glyph[static_cast<std::size_t>(r)];
   }
 }
 

@@ -78,16 +78,19 @@ extern const uint8_t EgaVgaDriverImage[sizeof kDriverSignature] = {
     SIG(18), SIG(19), SIG(20), SIG(21), SIG(22), SIG(23), SIG(24)};
 #undef SIG
 
+// Byte by byte, stopping at the first difference: what is handed in may be
+// shorter than a driver, and nothing past a mismatch may be read.
+static bool HasDriverSignature(const void* image) {
+  const auto* bytes = static_cast<const unsigned char*>(image);
+  for (size_t i = 0; i < sizeof kDriverSignature; ++i) {
+    if (bytes[i] != static_cast<unsigned char>(kDriverSignature[i])) return false;
+  }
+  return true;
+}
+
 int16_t RegisterBGIDriver(const void* Driver) {
   auto& g = TheMachine().graph;
-  // Byte by byte up to the first difference: whatever is handed in may be
-  // shorter than a driver, and nothing past that difference is read.
-  const auto* bytes = static_cast<const uint8_t*>(Driver);
-  bool same = bytes != nullptr;
-  for (size_t i = 0; same && i < sizeof kDriverSignature; ++i) {
-    same = bytes[i] == static_cast<uint8_t>(kDriverSignature[i]);
-  }
-  if (!same) {
+  if (Driver == nullptr || !HasDriverSignature(Driver)) {
     g.result = grInvalidDriver;
     return grInvalidDriver;
   }
