@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 
 #include "dos/DosBox.h"
 
@@ -56,6 +57,8 @@ struct ScreenCase {
   const char* name;
   std::string (*sprite)();
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 std::string SampleFile() { return ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF"); }
 
