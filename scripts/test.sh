@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test, twice: a normal build, and one under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both.
+# The normal build also makes SCFVIEW.COM and runs it in DOSBox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/deps.sh "${DOS_PACKAGES[@]}"
 for preset in default asan; do
   echo "== $preset build" >&2
   scripts/build.sh "$preset"

@@ -16,7 +16,6 @@
 
 #include "platform/host/Font8x8.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -1149,7 +1148,20 @@ constexpr bool CapitalsAndDigitsClearOfRow7() {
 
 static_assert(CapitalsAndDigitsClearOfRow7(), "capitals and digits must leave row 7 blank");
 
-using GlyphBytes = std::array<uint8_t, kRows>;
+// Plain arrays rather than std::array: the DOS build compiles this file
+// freestanding, without the library's containers.
+struct GlyphBytes {
+  uint8_t rows[kRows];
+  constexpr uint8_t& operator[](std::size_t r) { return rows[r]; }
+  constexpr const uint8_t& operator[](std::size_t r) const { return rows[r]; }
+};
+
+struct GlyphTable {
+  GlyphBytes glyphs[kGlyphCount];
+  constexpr GlyphBytes& operator[](std::size_t g) { return glyphs[g]; }
+  constexpr const GlyphBytes& operator[](std::size_t g) const { return glyphs[g]; }
+  static constexpr std::size_t size() { return kGlyphCount; }
+};
 
 constexpr uint8_t RowToByte(const char* row) {
   uint8_t bits = 0;
@@ -1161,8 +1173,8 @@ constexpr uint8_t RowToByte(const char* row) {
   return bits;
 }
 
-constexpr std::array<GlyphBytes, kGlyphCount> BuildGlyphBytes() {
-  std::array<GlyphBytes, kGlyphCount> table{};
+constexpr GlyphTable BuildGlyphBytes() {
+  GlyphTable table{};
   for (std::size_t g = 0; g < table.size(); ++g) {
     for (int r = 0; r < kRows; ++r) {
       table[g][static_cast<std::size_t>(r)] = RowToByte(kGlyphs[g][r]);
@@ -1171,7 +1183,7 @@ constexpr std::array<GlyphBytes, kGlyphCount> BuildGlyphBytes() {
   return table;
 }
 
-constexpr std::array<GlyphBytes, kGlyphCount> kGlyphBytes = BuildGlyphBytes();
+constexpr GlyphTable kGlyphBytes = BuildGlyphBytes();
 
 static_assert(kGlyphBytes[' ' - kFirstCode][0] == 0x00, "space is blank");
 static_assert(kGlyphBytes['A' - kFirstCode][0] == 0x38, "bit 7 is leftmost");
