@@ -3,6 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Warnings are errors in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+scripts/deps.sh "${TERMINAL_PACKAGES[@]}"
 for preset in default asan; do
   echo "== $preset build" >&2
   scripts/build.sh "$preset"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,8 @@ struct WayOut {
   int exitCode;                   // -1: any but 0
   const char* output;             // what stands below the lines from before
 };
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
 
 class WaysOut : public ::testing::TestWithParam<WayOut> {};
 
