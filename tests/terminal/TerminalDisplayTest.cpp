@@ -289,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                0,
                203,
                "Runtime error 203 at 0000:0000."},
+        WayOut{
+            "NotAVga", WayOut::Sprite::Sample, "SCFVIEW_ADAPTER=ega", {}, 0, 1, "\nVGA required"},
         WayOut{"SpriteFileMissing",
                WayOut::Sprite::Missing,
                "",
