@@ -93,6 +93,8 @@ void CellGrid::Apply(const std::string& bytes) {
         } else if (final == 'H') {
           row_ = (values.size() > 0 && values[0] > 0 ? values[0] : 1) - 1;
           column_ = (values.size() > 1 && values[1] > 0 ? values[1] : 1) - 1;
+        } else if (final == 'C') {
+          column_ += values.empty() || values[0] == 0 ? 1 : values[0];
         } else if (final == 'J' && !values.empty() && values[0] == 2) {
           for (Cell& c : cells_) c = Cell{' ', {}, background_};
         }

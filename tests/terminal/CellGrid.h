@@ -23,7 +23,8 @@ struct Cell {
 class CellGrid {
  public:
   CellGrid(int columns, int rows);
-  // Understands cursor position (CUP), SGR colours, erase display (ED),
+  // Understands cursor position (CUP), cursor forward (CUF), SGR colours,
+  // erase display (ED),
   // CR, LF (next line, as capture-pane ends lines) and UTF-8 text; ignores
   // other sequences. Text beyond the last column is counted, not wrapped.
   void Apply(const std::string& bytes);

@@ -66,7 +66,12 @@ void TerminalPicture::Update(const GraphicsScreen& screen, TerminalColours colou
       if (shown == cell) continue;
       shown = cell;
       wrote = true;
-      if (row != cursorRow || column != cursorColumn) {
+      if (row == cursorRow && column > cursorColumn) {
+        // Forward along the row: shorter than a position.
+        out += "\x1b[";
+        if (column - cursorColumn > 1) AppendNumber(out, column - cursorColumn);
+        out += 'C';
+      } else if (row != cursorRow || column != cursorColumn) {
         out += "\x1b[";
         AppendNumber(out, row + 1);
         out += ';';
