@@ -215,6 +215,20 @@ TEST(TerminalDisplay, ASmallTerminalShowsTheTopLeftAndFollowsAResize) {
   viewer.ExpectTerminalGivenBack();
 }
 
+TEST(TerminalDisplay, OnTheLinuxConsoleThePictureIsClearedAway) {
+  REQUIRE_TMUX();
+  // The console has no alternate screen; tmux stands in for it here.
+  ViewerInTmux viewer(100, 60, "SCFVIEW_DISPLAY=terminal TERM=linux");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on}"), "0");
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  EXPECT_EQ(Trim(viewer.tmux().Capture(false)), "");
+}
+
 namespace {
 
 struct WayOut {

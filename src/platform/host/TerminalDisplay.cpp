@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <iterator>
@@ -29,11 +30,17 @@ constexpr char kTakeSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // Plain colours, main screen with its cursor back, autowrap on, cursor
 // shown: leaving the alternate screen does not show it on every terminal.
 constexpr char kGiveBackSequence[] = "\x1b[0m\x1b[?1049l\x1b[?7h\x1b[?25h";
+// The Linux console has no alternate screen: the picture is drawn on the
+// one screen and cleared away at the end.
+constexpr char kTakeConsoleSequence[] = "\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char kGiveBackConsoleSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[H\x1b[2J";
 constexpr char kClearSequence[] = "\x1b[0m\x1b[2J";
 
 // What the signal handlers need to give the terminal back; filled before
 // they are installed.
 termios g_savedModes;
+const char* g_giveBackSequence = kGiveBackSequence;
+size_t g_giveBackLength = sizeof kGiveBackSequence - 1;
 volatile std::sig_atomic_t g_terminalTaken = 0;
 volatile std::sig_atomic_t g_resized = 0;
 
@@ -52,6 +59,10 @@ void WriteAll(const char* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = ::write(STDOUT_FILENO, bytes, count);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // someone made the terminal non-blocking
+      pollfd output{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&output, 1, 1000) > 0) continue;
+    }
     if (n <= 0) return;
     bytes += n;
     count -= static_cast<size_t>(n);
@@ -62,7 +73,9 @@ void WriteAll(const char* bytes, size_t count) {
 void GiveTerminalBack() {
   if (!g_terminalTaken) return;
   g_terminalTaken = 0;
-  WriteAll(kGiveBackSequence, sizeof kGiveBackSequence - 1);
+  WriteAll(g_giveBackSequence, g_giveBackLength);
+  // Keys typed for the viewer and never read must not reach the shell.
+  tcflush(STDIN_FILENO, TCIFLUSH);
   tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
 }
 
@@ -140,10 +153,18 @@ class TerminalDisplay final : public Display {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    const char* term = std::getenv("TERM");
+    bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+    g_giveBackSequence = console ? kGiveBackConsoleSequence : kGiveBackSequence;
+    g_giveBackLength = console ? sizeof kGiveBackConsoleSequence - 1 : sizeof kGiveBackSequence - 1;
     InstallSignalHandlers();
     g_terminalTaken = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    WriteAll(kTakeSequence, sizeof kTakeSequence - 1);
+    if (console) {
+      WriteAll(kTakeConsoleSequence, sizeof kTakeConsoleSequence - 1);
+    } else {
+      WriteAll(kTakeSequence, sizeof kTakeSequence - 1);
+    }
     open_ = true;
     screen_ = &screen;
     g_resized = 0;
