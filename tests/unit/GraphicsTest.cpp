@@ -106,7 +106,8 @@ TEST(GraphicsStartUp, DetectionFollowsTheAdapterAndGraphResultResets) {
   int16_t d = 0, m = 0;
   DetectGraph(d, m);
   EXPECT_EQ(m, 2);  // the VGA's highest mode, which the program does not use
-  EXPECT_LT(RegisterBGIDriver("not a driver"), 0);
+  const uint8_t notADriver[64] = {'M', 'Z'};
+  EXPECT_LT(RegisterBGIDriver(notADriver), 0);
   EXPECT_NE(GraphResult(), grOk);
   EXPECT_EQ(GraphResult(), grOk);
   d = VGA, m = VGAMed;
