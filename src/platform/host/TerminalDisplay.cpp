@@ -186,15 +186,16 @@ class TerminalDisplay final : public Display {
   KeyEvent WaitKey() override {
     // SIGINT and SIGWINCH are let in only inside ppoll, so that one coming
     // between the check and the wait still wakes the wait.
-    sigset_t blocked, waiting;
+    sigset_t blocked, before;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGINT);
     sigaddset(&blocked, SIGWINCH);
-    sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    sigprocmask(SIG_BLOCK, &blocked, &before);
+    sigset_t waiting = before;
     sigdelset(&waiting, SIGINT);
     sigdelset(&waiting, SIGWINCH);
     KeyEvent key = NextKey(waiting);
-    sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return key;
   }
 
