@@ -45,15 +45,19 @@ class ViewerInTmux {
  public:
   // environment: assignments for env(1), e.g. "SCFVIEW_DISPLAY=terminal".
   // sprite: the bytes of test.SCF, or nullopt for none.
+  // shellSetup: shell commands run first, e.g. "set -m;" for job control;
+  // afterwards: commands run once the shell has noted the terminal.
   ViewerInTmux(int columns, int rows, const std::string& environment,
-               const std::optional<std::string>& sprite = SampleSprite())
+               const std::optional<std::string>& sprite = SampleSprite(),
+               const std::string& shellSetup = "", const std::string& afterwards = "")
       : columns_(columns), rows_(rows) {
     if (sprite) WriteBytes(dir_ / "test.SCF", *sprite);
     const std::string& d = dir_.path();
-    std::string command = "cd " + d + " || exit 1; ulimit -c 0; stty -a > stty-before; " +
-                          "echo scfview-test-start; env " + environment + " SCFVIEW_SNAPSHOT=" + d +
-                          "/snap sh -c 'echo $$ > pid; exec " + SCFVIEW_BINARY +
-                          "'; echo $? > exit-code; stty -a > stty-after; : > done; exec sleep 600";
+    std::string command =
+        "cd " + d + " || exit 1; ulimit -c 0; " + shellSetup + " stty -a > stty-before; " +
+        "echo scfview-test-start; env " + environment + " SCFVIEW_SNAPSHOT=" + d +
+        "/snap sh -c 'echo $$ > pid; exec " + SCFVIEW_BINARY +
+        "'; echo $? > exit-code; stty -a > stty-after; : > done; " + afterwards + " sleep 600";
     tmux_ = std::make_unique<TmuxSession>(d, columns, rows, command);
   }
 
@@ -227,6 +231,29 @@ TEST(TerminalDisplay, OnTheLinuxConsoleThePictureIsClearedAway) {
   EXPECT_EQ(viewer.ExitCode(), 0);
   EXPECT_EQ(viewer.tmux().Format("#{alternate_on} #{cursor_flag}"), "0 1");
   EXPECT_EQ(Trim(viewer.tmux().Capture(false)), "");
+}
+
+TEST(TerminalDisplay, ASuspendGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  REQUIRE_TMUX();
+  // A shell with job control: it goes on when scfview stops, notes the
+  // terminal, and on "go" brings scfview back to the foreground.
+  ViewerInTmux viewer(100, 60, "SCFVIEW_DISPLAY=terminal", SampleSprite(), "set -m;",
+                      "while [ ! -e go ]; do sleep 0.05; done; fg; echo $? > exit-code; "
+                      "stty -a > stty-after; : > done-again;");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_EQ(kill(viewer.Pid(), SIGTSTP), 0);
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 128 + SIGTSTP);  // stopped
+  viewer.ExpectTerminalGivenBack();
+
+  WriteBytes(viewer.dir() / "go", "");
+  EXPECT_TRUE(viewer.ShowsSnapshot(1));  // painted whole again
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on}"), "1");
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return Exists(viewer.dir() / "done-again"); }));
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  viewer.ExpectTerminalGivenBack();
 }
 
 namespace {

@@ -39,6 +39,9 @@ constexpr char kClearSequence[] = "\x1b[0m\x1b[2J";
 // What the signal handlers need to give the terminal back; filled before
 // they are installed.
 termios g_savedModes;
+termios g_rawModes;
+const char* g_takeSequence = kTakeSequence;
+size_t g_takeLength = sizeof kTakeSequence - 1;
 const char* g_giveBackSequence = kGiveBackSequence;
 size_t g_giveBackLength = sizeof kGiveBackSequence - 1;
 volatile std::sig_atomic_t g_terminalTaken = 0;
@@ -53,6 +56,7 @@ constexpr size_t kEndingSignalCount = std::size(kEndingSignals);
 struct sigaction g_previousActions[kEndingSignalCount];
 bool g_installed[kEndingSignalCount] = {};
 struct sigaction g_previousResizeAction;
+struct sigaction g_previousSuspendAction;
 
 // Async-signal-safe.
 void WriteAll(const char* bytes, size_t count) {
@@ -93,6 +97,32 @@ void OnEndingSignal(int signal) {
 
 void OnResize(int) { g_resized = 1; }
 
+// Stopped by job control: the shell gets its terminal back meanwhile, and
+// the picture comes back whole when the process goes on.
+void OnSuspend(int) {
+  int savedErrno = errno;
+  bool taken = g_terminalTaken;
+  GiveTerminalBack();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours;
+  sigaction(SIGTSTP, &stop, &ours);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (taken) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_rawModes);
+    WriteAll(g_takeSequence, g_takeLength);
+    g_terminalTaken = 1;
+    g_resized = 1;  // repaint everything
+  }
+  errno = savedErrno;
+}
+
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
@@ -110,6 +140,11 @@ void InstallSignalHandlers() {
   sigemptyset(&resize.sa_mask);
   resize.sa_flags = SA_RESTART;  // ppoll is woken all the same
   sigaction(SIGWINCH, &resize, &g_previousResizeAction);
+  struct sigaction suspend {};
+  suspend.sa_handler = OnSuspend;
+  sigemptyset(&suspend.sa_mask);
+  suspend.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &suspend, &g_previousSuspendAction);
 }
 
 void RemoveSignalHandlers() {
@@ -118,6 +153,7 @@ void RemoveSignalHandlers() {
     g_installed[i] = false;
   }
   sigaction(SIGWINCH, &g_previousResizeAction, nullptr);
+  sigaction(SIGTSTP, &g_previousSuspendAction, nullptr);
 }
 
 void TerminalSize(int& columns, int& rows) {
@@ -153,18 +189,17 @@ class TerminalDisplay final : public Display {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_rawModes = raw;
     const char* term = std::getenv("TERM");
     bool console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+    g_takeSequence = console ? kTakeConsoleSequence : kTakeSequence;
+    g_takeLength = console ? sizeof kTakeConsoleSequence - 1 : sizeof kTakeSequence - 1;
     g_giveBackSequence = console ? kGiveBackConsoleSequence : kGiveBackSequence;
     g_giveBackLength = console ? sizeof kGiveBackConsoleSequence - 1 : sizeof kGiveBackSequence - 1;
     InstallSignalHandlers();
     g_terminalTaken = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    if (console) {
-      WriteAll(kTakeConsoleSequence, sizeof kTakeConsoleSequence - 1);
-    } else {
-      WriteAll(kTakeSequence, sizeof kTakeSequence - 1);
-    }
+    WriteAll(g_takeSequence, g_takeLength);
     open_ = true;
     screen_ = &screen;
     g_resized = 0;
