@@ -18,3 +18,6 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # libraries the test driver uses to find the window, press keys (XTest) and
 # take screenshots.
 WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)
+
+# The terminal display's tests run scfview in tmux.
+TERMINAL_PACKAGES=(tmux)

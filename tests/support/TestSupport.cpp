@@ -108,8 +108,13 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& fo
     dup2(errPipe[1], 2);
     int devNull = ::open("/dev/null", O_RDONLY);
     dup2(devNull, 0);
+    // Only 0, 1 and 2 stay open: a daemon the program starts (tmux) must not
+    // keep the pipes open, or reading them never ends.
+    close(devNull);
     close(outPipe[0]);
     close(errPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> args, envp;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -1,0 +1,101 @@
+#include "platform/host/TerminalPicture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr char kUpperHalfBlock[] = "\xE2\x96\x80";
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+}  // namespace
+
+TerminalColours ColoursFromColorterm(const char* colorterm) {
+  if (colorterm != nullptr &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    return TerminalColours::TrueColour;
+  }
+  return TerminalColours::Sixteen;
+}
+
+uint8_t AnsiColourOf(uint8_t pcColour) {
+  uint8_t c = pcColour & 15;
+  return static_cast<uint8_t>((c & 8) | (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2));
+}
+
+void AppendColourParameters(std::string& out, uint8_t pcColour, bool background,
+                            TerminalColours colours) {
+  if (colours == TerminalColours::TrueColour) {
+    uint32_t rgb = kPalette[pcColour & 15];
+    out += background ? "48;2;" : "38;2;";
+    AppendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    AppendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(rgb & 0xFF));
+    return;
+  }
+  uint8_t ansi = AnsiColourOf(pcColour);
+  int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+  AppendNumber(out, base + (ansi & 7));
+}
+
+void TerminalPicture::Reset(int terminalColumns, int terminalRows) {
+  columns_ = std::clamp(terminalColumns, 0, kScreenWidth);
+  rows_ = std::clamp(terminalRows, 0, kScreenHeight / 2);
+  shown_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown);
+}
+
+void TerminalPicture::Update(const GraphicsScreen& screen, TerminalColours colours,
+                             std::string& out) {
+  // Nothing is assumed of the cursor or colours the terminal has now.
+  int foreground = -1, background = -1;
+  int cursorRow = -1, cursorColumn = -1;
+  bool wrote = false;
+  for (int row = 0; row < rows_; ++row) {
+    const uint8_t* upperPixels = screen.pixels[2 * row];
+    const uint8_t* lowerPixels = screen.pixels[2 * row + 1];
+    for (int column = 0; column < columns_; ++column) {
+      uint8_t upper = upperPixels[column] & 15;
+      uint8_t lower = lowerPixels[column] & 15;
+      uint16_t cell = static_cast<uint16_t>(upper << 4 | lower);
+      uint16_t& shown = shown_[static_cast<size_t>(row) * static_cast<size_t>(columns_) +
+                               static_cast<size_t>(column)];
+      if (shown == cell) continue;
+      shown = cell;
+      wrote = true;
+      if (row == cursorRow && column > cursorColumn) {
+        // Forward along the row: shorter than a position.
+        out += "\x1b[";
+        if (column - cursorColumn > 1) AppendNumber(out, column - cursorColumn);
+        out += 'C';
+      } else if (row != cursorRow || column != cursorColumn) {
+        out += "\x1b[";
+        AppendNumber(out, row + 1);
+        out += ';';
+        AppendNumber(out, column + 1);
+        out += 'H';
+      }
+      bool blank = upper == lower;
+      bool setForeground = !blank && foreground != upper;
+      bool setBackground = background != lower;
+      if (setForeground || setBackground) {
+        out += "\x1b[";
+        if (setForeground) AppendColourParameters(out, upper, false, colours);
+        if (setForeground && setBackground) out += ';';
+        if (setBackground) AppendColourParameters(out, lower, true, colours);
+        out += 'm';
+      }
+      if (setForeground) foreground = upper;
+      background = lower;
+      out += blank ? " " : kUpperHalfBlock;
+      cursorRow = row;
+      cursorColumn = column + 1;
+    }
+  }
+  if (wrote) out += "\x1b[0m";
+}
+
+}  // namespace host

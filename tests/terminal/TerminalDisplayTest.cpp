@@ -1,0 +1,352 @@
+// The terminal display end to end: scfview in a tmux pane, the pane read
+// back as pixels and compared with the snapshots of the same moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CellGrid.h"
+#include "TmuxSession.h"
+#include "platform/host/Png.h"
+#include "support/TestSupport.h"
+
+using namespace testing_support;
+using terminal_testing::CellGrid;
+using terminal_testing::TmuxSession;
+using terminal_testing::WaitUntil;
+
+namespace {
+
+std::string Trim(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string SnapshotName(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "screen-%04d.png", n);
+  return name;
+}
+
+std::string SampleSprite() {
+  return ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF");
+}
+
+// scfview started in a tmux pane by a shell that notes the terminal's modes
+// before and after, its process id and its exit code.
+class ViewerInTmux {
+ public:
+  // environment: assignments for env(1), e.g. "SCFVIEW_DISPLAY=terminal".
+  // sprite: the bytes of test.SCF, or nullopt for none.
+  // shellSetup: shell commands run first, e.g. "set -m;" for job control;
+  // afterwards: commands run once the shell has noted the terminal.
+  ViewerInTmux(int columns, int rows, const std::string& environment,
+               const std::optional<std::string>& sprite = SampleSprite(),
+               const std::string& shellSetup = "", const std::string& afterwards = "")
+      : columns_(columns), rows_(rows) {
+    if (sprite) WriteBytes(dir_ / "test.SCF", *sprite);
+    const std::string& d = dir_.path();
+    std::string command =
+        "cd " + d + " || exit 1; ulimit -c 0; " + shellSetup + " stty -a > stty-before; " +
+        "echo scfview-test-start; env " + environment + " SCFVIEW_SNAPSHOT=" + d +
+        "/snap sh -c 'echo $$ > pid; exec " + SCFVIEW_BINARY +
+        "'; echo $? > exit-code; stty -a > stty-after; : > done; " + afterwards + " sleep 600";
+    tmux_ = std::make_unique<TmuxSession>(d, columns, rows, command);
+  }
+
+  TmuxSession& tmux() { return *tmux_; }
+  TempDir& dir() { return dir_; }
+  void Resized(int columns, int rows) {
+    tmux_->Resize(columns, rows);
+    columns_ = columns;
+    rows_ = rows;
+  }
+
+  bool HasSnapshot(int n) { return Exists(dir_ / ("snap/" + SnapshotName(n))); }
+
+  // Waits for snapshot n, then for the pane to show it.
+  ::testing::AssertionResult ShowsSnapshot(int n) {
+    if (!WaitUntil([&] { return HasSnapshot(n); })) {
+      return ::testing::AssertionFailure() << "no " << SnapshotName(n);
+    }
+    host::IndexedImage image;
+    std::string error;
+    if (!host::ReadPalettePng(dir_ / ("snap/" + SnapshotName(n)), image, error)) {
+      return ::testing::AssertionFailure() << error;
+    }
+    std::string difference;
+    bool same = WaitUntil([&] {
+      CellGrid grid(std::min(columns_, 640), std::min(rows_, 175));
+      grid.Apply(tmux_->Capture(true));
+      difference = terminal_testing::CompareWithScreen(grid, [&](int x, int y) {
+        return image.pixels[static_cast<size_t>(y * image.width + x)];
+      });
+      return difference.empty() && grid.overflow() == 0;
+    });
+    if (!same) return ::testing::AssertionFailure() << SnapshotName(n) << ": " << difference;
+    return ::testing::AssertionSuccess();
+  }
+
+  bool Ended() {
+    return WaitUntil([&] { return Exists(dir_ / "done"); });
+  }
+  int ExitCode() { return std::stoi(ReadBytes(dir_ / "exit-code")); }
+  pid_t Pid() {
+    std::string pid;
+    WaitUntil([&] {
+      pid = ReadBytes(dir_ / "pid");
+      return !pid.empty() && pid.back() == '\n';
+    });
+    return static_cast<pid_t>(std::stol(pid));
+  }
+
+  // The terminal is as the viewer found it: main screen, cursor shown, the
+  // same modes, the lines from before still there.
+  void ExpectTerminalGivenBack() {
+    EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    // The first line has the size, which a resize changes.
+    auto modes = [](std::string stty) { return stty.substr(stty.find('\n')); };
+    EXPECT_EQ(modes(ReadBytes(dir_ / "stty-after")), modes(ReadBytes(dir_ / "stty-before")));
+    std::string after = ReadBytes(dir_ / "stty-after");
+    EXPECT_NE(after.find(" icanon "), std::string::npos) << after;
+    EXPECT_NE(after.find(" echo "), std::string::npos) << after;
+    std::string text = tmux_->Capture(false);
+    EXPECT_NE(text.find("scfview-test-start\n"), std::string::npos) << text;
+  }
+
+  // The pane's text after the line the shell wrote before scfview.
+  std::string TextAfterStart() {
+    std::string text = tmux_->Capture(false);
+    size_t start = text.find("scfview-test-start\n");
+    if (start == std::string::npos) return "<no start line>";
+    return Trim(text.substr(start + 19));
+  }
+
+ private:
+  TempDir dir_;
+  int columns_, rows_;
+  std::unique_ptr<TmuxSession> tmux_;
+};
+
+#define REQUIRE_TMUX()                                                         \
+  if (TmuxSession::Program().empty()) GTEST_SKIP() << "tmux is not installed"; \
+  static_assert(true)
+
+}  // namespace
+
+TEST(TerminalDisplay, ShowsTheScreenAndStepsWithTheKeys) {
+  REQUIRE_TMUX();
+  ViewerInTmux viewer(180, 70, "SCFVIEW_DISPLAY=terminal");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  struct Step {
+    std::vector<std::vector<std::string>> sends;
+    int snapshot;  // the last one the keys lead to
+  };
+  const std::vector<Step> steps = {
+      {{{"Right"}}, 3},
+      {{{"-H", "1b", "4f", "43"}}, 5},  // SS3 Right
+      {{{"-H", "1b", "5b", "44"}}, 7},  // CSI Left
+      {{{"-H", "1b", "4f", "44"}}, 9},  // SS3 Left
+      {{{"M"}}, 10},
+      {{{"K"}}, 11},
+      {{{"m"}}, 12},
+      {{{"-H", "1b", "5b", "39", "39", "7e"}, {"M"}}, 13},  // an unknown sequence, then M
+      {{{"F5"}}, 15},
+      {{{"-H", "c3", "a9"}}, 16},  // e acute, 130
+      {{{"Left"}}, 18},
+  };
+  for (const Step& step : steps) {
+    for (const auto& keys : step.sends) viewer.tmux().SendKeys(keys);
+    ASSERT_TRUE(viewer.ShowsSnapshot(step.snapshot));
+  }
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  viewer.ExpectTerminalGivenBack();
+  EXPECT_EQ(viewer.TextAfterStart(), "");
+
+  // The same keys from a key script read exactly the same characters.
+  TempDir headless;
+  WriteBytes(headless / "test.SCF", SampleSprite());
+  RunResult r = RunScfview(headless.path(), "right right left left M K m M f5 #130 left esc");
+  EXPECT_EQ(r.exitCode, 0);
+  for (int n = 1; n <= 19; ++n) {
+    std::string name = "snap/" + SnapshotName(n);
+    EXPECT_EQ(Exists(viewer.dir() / name), Exists(headless / name)) << name;
+    if (n <= 18) {
+      EXPECT_EQ(ReadBytes(viewer.dir() / name), ReadBytes(headless / name)) << name;
+    }
+  }
+}
+
+TEST(TerminalDisplay, ExactColoursWhenColortermSaysTrueColour) {
+  REQUIRE_TMUX();
+  ViewerInTmux viewer(150, 66, "SCFVIEW_DISPLAY=terminal COLORTERM=truecolor");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  viewer.tmux().SendKeys({"M"});
+  ASSERT_TRUE(viewer.ShowsSnapshot(2));
+  EXPECT_NE(viewer.tmux().Capture(true).find("38;2;"), std::string::npos);
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+}
+
+TEST(TerminalDisplay, ASmallTerminalShowsTheTopLeftAndFollowsAResize) {
+  REQUIRE_TMUX();
+  // auto picks the terminal: no graphical session, a terminal on both ends.
+  ViewerInTmux viewer(60, 20, "-u DISPLAY -u WAYLAND_DISPLAY SCFVIEW_DISPLAY=auto");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));  // no cell beyond the edge either
+  viewer.Resized(150, 70);
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  viewer.Resized(30, 10);
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  viewer.Resized(140, 64);
+  viewer.tmux().SendKeys({"Right"});
+  ASSERT_TRUE(viewer.ShowsSnapshot(3));
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  viewer.ExpectTerminalGivenBack();
+}
+
+TEST(TerminalDisplay, OnTheLinuxConsoleThePictureIsClearedAway) {
+  REQUIRE_TMUX();
+  // The console has no alternate screen; tmux stands in for it here.
+  ViewerInTmux viewer(100, 60, "SCFVIEW_DISPLAY=terminal TERM=linux");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on}"), "0");
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on} #{cursor_flag}"), "0 1");
+  EXPECT_EQ(Trim(viewer.tmux().Capture(false)), "");
+}
+
+TEST(TerminalDisplay, ASuspendGivesTheTerminalBackAndGoingOnTakesItAgain) {
+  REQUIRE_TMUX();
+  // A shell with job control: it goes on when scfview stops, notes the
+  // terminal, and on "go" brings scfview back to the foreground.
+  ViewerInTmux viewer(100, 60, "SCFVIEW_DISPLAY=terminal", SampleSprite(), "set -m;",
+                      "while [ ! -e go ]; do sleep 0.05; done; fg; echo $? > exit-code; "
+                      "stty -a > stty-after; : > done-again;");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_EQ(kill(viewer.Pid(), SIGTSTP), 0);
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 128 + SIGTSTP);  // stopped
+  viewer.ExpectTerminalGivenBack();
+
+  WriteBytes(viewer.dir() / "go", "");
+  EXPECT_TRUE(viewer.ShowsSnapshot(1));  // painted whole again
+  EXPECT_EQ(viewer.tmux().Format("#{alternate_on}"), "1");
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(WaitUntil([&] { return Exists(viewer.dir() / "done-again"); }));
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  viewer.ExpectTerminalGivenBack();
+}
+
+namespace {
+
+struct WayOut {
+  const char* name;
+  enum class Sprite { Sample, Empty, Missing } sprite;
+  const char* environment;
+  std::vector<std::string> keys;  // sent once the picture is up
+  int signal;                     // sent once the picture is up, when not 0
+  int exitCode;                   // -1: any but 0
+  const char* output;             // what stands below the lines from before
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class WaysOut : public ::testing::TestWithParam<WayOut> {};
+
+}  // namespace
+
+TEST_P(WaysOut, GiveTheTerminalBackWhole) {
+  REQUIRE_TMUX();
+  const WayOut& way = GetParam();
+  std::string environment = std::string("SCFVIEW_DISPLAY=terminal ") + way.environment;
+  std::optional<std::string> sprite;
+  if (way.sprite == WayOut::Sprite::Sample) sprite = SampleSprite();
+  if (way.sprite == WayOut::Sprite::Empty) sprite = "";
+  ViewerInTmux viewer(120, 60, environment, sprite);
+  ASSERT_TRUE(viewer.tmux().started());
+  if (!way.keys.empty() || way.signal != 0) {
+    ASSERT_TRUE(viewer.ShowsSnapshot(1));
+    if (!way.keys.empty()) viewer.tmux().SendKeys(way.keys);
+    if (way.signal != 0) {
+      ASSERT_EQ(kill(viewer.Pid(), way.signal), 0);
+    }
+  }
+  ASSERT_TRUE(viewer.Ended());
+  if (way.exitCode >= 0) {
+    EXPECT_EQ(viewer.ExitCode(), way.exitCode);
+  } else {
+    EXPECT_NE(viewer.ExitCode(), 0);
+  }
+  viewer.ExpectTerminalGivenBack();
+  if (way.signal == 0 || way.signal == SIGINT) {
+    EXPECT_EQ(viewer.TextAfterStart(), way.output);
+  } else {  // the shell names the signal
+    EXPECT_NE(viewer.TextAfterStart().find(way.output), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalDisplay, WaysOut,
+    ::testing::Values(
+        WayOut{"Escape", WayOut::Sprite::Sample, "", {"Escape"}, 0, 0, ""},
+        WayOut{"CtrlC", WayOut::Sprite::Sample, "", {"C-c"}, 0, 255, "^C"},
+        WayOut{"SIGINT", WayOut::Sprite::Sample, "", {}, SIGINT, 255, "^C"},
+        WayOut{"SIGTERM", WayOut::Sprite::Sample, "", {}, SIGTERM, 128 + SIGTERM, "Terminated"},
+        WayOut{"SIGHUP", WayOut::Sprite::Sample, "", {}, SIGHUP, 128 + SIGHUP, "Hangup"},
+        WayOut{"SIGQUIT", WayOut::Sprite::Sample, "", {}, SIGQUIT, 128 + SIGQUIT, "Quit"},
+        // Under a sanitizer its own handler reports the crash; either way
+        // the process does not go on.
+        WayOut{"SIGSEGV", WayOut::Sprite::Sample, "", {}, SIGSEGV, -1, ""},
+        WayOut{"RuntimeError100",
+               WayOut::Sprite::Empty,
+               "",
+               {},
+               0,
+               100,
+               "Runtime error 100 at 0000:0000."},
+        WayOut{"RuntimeError203",
+               WayOut::Sprite::Sample,
+               "SCFVIEW_HEAP=100",
+               {},
+               0,
+               203,
+               "Runtime error 203 at 0000:0000."},
+        WayOut{
+            "NotAVga", WayOut::Sprite::Sample, "SCFVIEW_ADAPTER=ega", {}, 0, 1, "\nVGA required"},
+        WayOut{"SpriteFileMissing",
+               WayOut::Sprite::Missing,
+               "",
+               {},
+               0,
+               1,
+               "Sprite file not found - TEST.SCF"},
+        WayOut{
+            "KeyScriptFirst", WayOut::Sprite::Sample, "SCFVIEW_KEYS=\"right esc\"", {}, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST(TerminalDisplay, InitGraphFailsWithoutATerminal) {
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", SampleSprite());
+  RunResult r = RunProgram({SCFVIEW_BINARY}, dir.path(), {{"SCFVIEW_DISPLAY", "terminal"}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "\nGraphics driver failure!\n\n");
+}
