@@ -2,6 +2,7 @@
 // bit planes at A000:0000, 80 bytes a row, the leftmost pixel in bit 7.
 #include "platform/Graph.h"
 
+#include "platform/ImageLayout.h"
 #include "platform/dos/Bios.h"
 #include "platform/host/Font8x8.h"
 
@@ -26,13 +27,6 @@ constexpr uint16_t kVideoSegment = 0xA000;
 constexpr uint16_t kBytesPerRow = 80;
 constexpr uint16_t kGraphicsController = 0x3CE;
 constexpr uint16_t kSequencer = 0x3C4;
-
-// The same image layout as the hosted machine's: width - 1 and height - 1 as
-// words, then per row the four planes of (width + 7) / 8 bytes each, leftmost
-// pixel in bit 7, then two zero bytes. The capture box takes 750 bytes.
-constexpr unsigned kImageHeader = 4;
-constexpr unsigned kImageTrailer = 2;
-constexpr unsigned kPlanes = 4;
 
 const char kDriverSignature[] = "SCFVIEW EGA/VGA DRIVER 1";
 
@@ -90,7 +84,7 @@ uint8_t ReadPixel(int x, int y) {
   uint16_t offset = static_cast<uint16_t>(y * kBytesPerRow + x / 8);
   uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
   uint8_t color = 0;
-  for (uint8_t plane = 0; plane < kPlanes; ++plane) {
+  for (uint8_t plane = 0; plane < image_layout::kPlanes; ++plane) {
     SetController(4, plane);  // read map select
     if (PeekByte(kVideoSegment, offset) & bit) color |= static_cast<uint8_t>(1u << plane);
   }
@@ -120,8 +114,6 @@ void StraightLine(int x1, int y1, int x2, int y2) {
     }
   }
 }
-
-unsigned RowBytes(unsigned width) { return (width + 7) / 8; }
 
 // The adapter as the video BIOS tells it: display combination (VGA, MCGA),
 // then the EGA information call, then the equipment word.
@@ -266,9 +258,8 @@ void Rectangle(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
 uint16_t ImageSize(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   Order(X1, X2);
   Order(Y1, Y2);
-  uint32_t width = static_cast<uint32_t>(X2 - X1 + 1);
-  uint32_t height = static_cast<uint32_t>(Y2 - Y1 + 1);
-  uint32_t size = kImageHeader + height * kPlanes * RowBytes(width) + kImageTrailer;
+  uint32_t size = image_layout::ImageBytes(static_cast<uint32_t>(X2 - X1 + 1),
+                                           static_cast<uint32_t>(Y2 - Y1 + 1));
   return size > 0xFFFF ? 0 : static_cast<uint16_t>(size);
 }
 
@@ -281,22 +272,14 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
     g_graph.result = grError;
     return;
   }
-  unsigned width = static_cast<unsigned>(X2 - X1 + 1);
-  unsigned height = static_cast<unsigned>(Y2 - Y1 + 1);
-  auto* out = static_cast<uint8_t*>(BitMap);
-  for (uint16_t i = 0; i < size; ++i) out[i] = 0;
-  out[0] = static_cast<uint8_t>((width - 1) & 0xFF);
-  out[1] = static_cast<uint8_t>((width - 1) >> 8);
-  out[2] = static_cast<uint8_t>((height - 1) & 0xFF);
-  out[3] = static_cast<uint8_t>((height - 1) >> 8);
-  unsigned rowBytes = RowBytes(width);
-  for (unsigned row = 0; row < height; ++row) {
-    uint8_t* planes = out + kImageHeader + row * kPlanes * rowBytes;
-    for (unsigned col = 0; col < width; ++col) {
+  uint32_t width = static_cast<uint32_t>(X2 - X1 + 1);
+  uint32_t height = static_cast<uint32_t>(Y2 - Y1 + 1);
+  auto* image = static_cast<uint8_t*>(BitMap);
+  image_layout::StartImage(image, width, height);
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t col = 0; col < width; ++col) {
       uint8_t color = ReadPixel(X1 + static_cast<int>(col), Y1 + static_cast<int>(row));
-      for (unsigned plane = 0; plane < kPlanes; ++plane) {
-        if (color & (1u << plane)) planes[plane * rowBytes + col / 8] |= 0x80 >> (col % 8);
-      }
+      image_layout::SetPixel(image, col, row, color);
     }
   }
 }
@@ -304,17 +287,12 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
 void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   if (!Ready()) return;
   const auto* in = static_cast<const uint8_t*>(BitMap);
-  unsigned width = (in[0] | (in[1] << 8)) + 1u;
-  unsigned height = (in[2] | (in[3] << 8)) + 1u;
-  unsigned rowBytes = RowBytes(width);
+  uint32_t width = image_layout::Width(in);
+  uint32_t height = image_layout::Height(in);
   uint8_t function = BitBlt == XORPut ? 0x18 : BitBlt == OrPut ? 0x10 : BitBlt == AndPut ? 0x08 : 0;
-  for (unsigned row = 0; row < height; ++row) {
-    const uint8_t* planes = in + kImageHeader + row * kPlanes * rowBytes;
-    for (unsigned col = 0; col < width; ++col) {
-      uint8_t image = 0;
-      for (unsigned plane = 0; plane < kPlanes; ++plane) {
-        if (planes[plane * rowBytes + col / 8] & (0x80 >> (col % 8))) image |= 1u << plane;
-      }
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t col = 0; col < width; ++col) {
+      uint8_t image = image_layout::Pixel(in, col, row);
       if (BitBlt == NotPut) image = static_cast<uint8_t>(~image & 15);
       WritePixel(X + static_cast<int>(col), Y + static_cast<int>(row), image, function);
     }

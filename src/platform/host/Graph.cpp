@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/ImageLayout.h"
 #include "platform/host/Font8x8.h"
 #include "platform/host/Machine.h"
 
@@ -17,13 +18,6 @@ constexpr int16_t grNoInitGraph = -1;
 constexpr int16_t grFontNotFound = -8;
 constexpr int16_t grInvalidMode = -10;
 constexpr int16_t grError = -11;
-
-// The image layout: width - 1 and height - 1 as little-endian words, then per
-// row the four bit planes (plane 0 first) of (width + 7) / 8 bytes each, the
-// leftmost pixel in bit 7, then two bytes that are kept zero.
-constexpr unsigned kImageHeader = 4;
-constexpr unsigned kImageTrailer = 2;
-constexpr unsigned kPlanes = 4;
 
 const char kDriverSignature[] = "SCFVIEW EGA/VGA DRIVER 1";
 
@@ -66,8 +60,6 @@ void StraightLine(int x1, int y1, int x2, int y2) {
     }
   }
 }
-
-unsigned RowBytes(unsigned width) { return (width + 7) / 8; }
 
 }  // namespace
 
@@ -162,9 +154,8 @@ void Rectangle(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
 uint16_t ImageSize(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   Order(X1, X2);
   Order(Y1, Y2);
-  unsigned width = static_cast<unsigned>(X2 - X1 + 1);
-  unsigned height = static_cast<unsigned>(Y2 - Y1 + 1);
-  unsigned long size = kImageHeader + height * kPlanes * RowBytes(width) + kImageTrailer;
+  uint32_t size = image_layout::ImageBytes(static_cast<uint32_t>(X2 - X1 + 1),
+                                           static_cast<uint32_t>(Y2 - Y1 + 1));
   return size > 0xFFFF ? 0 : static_cast<uint16_t>(size);
 }
 
@@ -177,22 +168,14 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
     TheMachine().graph.result = grError;
     return;
   }
-  unsigned width = static_cast<unsigned>(X2 - X1 + 1);
-  unsigned height = static_cast<unsigned>(Y2 - Y1 + 1);
-  auto* out = static_cast<uint8_t*>(BitMap);
-  std::memset(out, 0, size);
-  out[0] = static_cast<uint8_t>((width - 1) & 0xFF);
-  out[1] = static_cast<uint8_t>((width - 1) >> 8);
-  out[2] = static_cast<uint8_t>((height - 1) & 0xFF);
-  out[3] = static_cast<uint8_t>((height - 1) >> 8);
-  unsigned rowBytes = RowBytes(width);
-  for (unsigned row = 0; row < height; ++row) {
-    uint8_t* planes = out + kImageHeader + row * kPlanes * rowBytes;
-    for (unsigned col = 0; col < width; ++col) {
+  uint32_t width = static_cast<uint32_t>(X2 - X1 + 1);
+  uint32_t height = static_cast<uint32_t>(Y2 - Y1 + 1);
+  auto* image = static_cast<uint8_t*>(BitMap);
+  image_layout::StartImage(image, width, height);
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t col = 0; col < width; ++col) {
       uint8_t color = ScreenAt(X1 + static_cast<int>(col), Y1 + static_cast<int>(row));
-      for (unsigned plane = 0; plane < kPlanes; ++plane) {
-        if (color & (1u << plane)) planes[plane * rowBytes + col / 8] |= 0x80 >> (col % 8);
-      }
+      image_layout::SetPixel(image, col, row, color);
     }
   }
 }
@@ -200,16 +183,11 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
 void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   if (!Ready()) return;
   const auto* in = static_cast<const uint8_t*>(BitMap);
-  unsigned width = (in[0] | (in[1] << 8)) + 1u;
-  unsigned height = (in[2] | (in[3] << 8)) + 1u;
-  unsigned rowBytes = RowBytes(width);
-  for (unsigned row = 0; row < height; ++row) {
-    const uint8_t* planes = in + kImageHeader + row * kPlanes * rowBytes;
-    for (unsigned col = 0; col < width; ++col) {
-      uint8_t image = 0;
-      for (unsigned plane = 0; plane < kPlanes; ++plane) {
-        if (planes[plane * rowBytes + col / 8] & (0x80 >> (col % 8))) image |= 1u << plane;
-      }
+  uint32_t width = image_layout::Width(in);
+  uint32_t height = image_layout::Height(in);
+  for (uint32_t row = 0; row < height; ++row) {
+    for (uint32_t col = 0; col < width; ++col) {
+      uint8_t image = image_layout::Pixel(in, col, row);
       int x = X + static_cast<int>(col);
       int y = Y + static_cast<int>(row);
       uint8_t screen = ScreenAt(x, y);

@@ -1,0 +1,62 @@
+#pragma once
+// The graphics library's screen images, the same on every machine: width - 1
+// and height - 1 as little-endian words, then per row the four bit planes
+// (plane 0 first) of (width + 7) / 8 bytes each, the leftmost pixel in bit 7,
+// then two bytes that are kept zero. The capture box, 41 x 31, takes 750
+// bytes. Freestanding: no library calls.
+#include <cstdint>
+
+namespace image_layout {
+
+constexpr uint32_t kHeaderBytes = 4;
+constexpr uint32_t kTrailerBytes = 2;
+constexpr uint32_t kPlanes = 4;
+
+constexpr uint32_t RowBytes(uint32_t width) { return (width + 7) / 8; }
+
+// Bytes of an image of width x height pixels.
+constexpr uint32_t ImageBytes(uint32_t width, uint32_t height) {
+  return kHeaderBytes + height * kPlanes * RowBytes(width) + kTrailerBytes;
+}
+static_assert(ImageBytes(41, 31) == 750);
+
+inline uint32_t Width(const uint8_t* image) { return (image[0] | (image[1] << 8)) + 1u; }
+inline uint32_t Height(const uint8_t* image) { return (image[2] | (image[3] << 8)) + 1u; }
+
+// An image of colour 0 everywhere, with its size header.
+inline void StartImage(uint8_t* image, uint32_t width, uint32_t height) {
+  uint32_t bytes = ImageBytes(width, height);
+  for (uint32_t i = 0; i < bytes; ++i) image[i] = 0;
+  image[0] = static_cast<uint8_t>((width - 1) & 0xFF);
+  image[1] = static_cast<uint8_t>((width - 1) >> 8);
+  image[2] = static_cast<uint8_t>((height - 1) & 0xFF);
+  image[3] = static_cast<uint8_t>((height - 1) >> 8);
+}
+
+inline uint8_t* PlanesOfRow(uint8_t* image, uint32_t row) {
+  return image + kHeaderBytes + row * kPlanes * RowBytes(Width(image));
+}
+inline const uint8_t* PlanesOfRow(const uint8_t* image, uint32_t row) {
+  return image + kHeaderBytes + row * kPlanes * RowBytes(Width(image));
+}
+
+// Sets a pixel of a started image whose pixel there is still colour 0.
+inline void SetPixel(uint8_t* image, uint32_t column, uint32_t row, uint8_t colour) {
+  uint8_t* planes = PlanesOfRow(image, row);
+  uint32_t rowBytes = RowBytes(Width(image));
+  for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+    if (colour & (1u << plane)) planes[plane * rowBytes + column / 8] |= 0x80 >> (column % 8);
+  }
+}
+
+inline uint8_t Pixel(const uint8_t* image, uint32_t column, uint32_t row) {
+  const uint8_t* planes = PlanesOfRow(image, row);
+  uint32_t rowBytes = RowBytes(Width(image));
+  uint8_t colour = 0;
+  for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+    if (planes[plane * rowBytes + column / 8] & (0x80 >> (column % 8))) colour |= 1u << plane;
+  }
+  return colour;
+}
+
+}  // namespace image_layout
