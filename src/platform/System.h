@@ -8,6 +8,10 @@
 // console. The display mode stays as it is.
 [[noreturn]] void Halt(uint16_t ExitCode);
 
+// The runtime error stop: "Runtime error NNN at SSSS:OOOO." on standard
+// output, then the process ends with the code; the display mode stays.
+[[noreturn]] void RunError(uint16_t ErrorCode);
+
 // A block of Size bytes from the heap, never given back; when the heap is
 // exhausted, the runtime error stop with code 203.
 void GetMem(void*& P, uint16_t Size);

@@ -1,8 +1,7 @@
 // Record files through DOS handles (int 21h).
+#include "platform/FileSteps.h"
 #include "platform/System.h"
 #include "platform/dos/Bios.h"
-
-uint8_t FileMode = 2;
 
 namespace {
 
@@ -11,16 +10,6 @@ using dos::Registers;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kReadPastEnd = 100;
 constexpr uint16_t kFileNotOpen = 103;
-
-bool g_ioChecks = true;
-uint16_t g_ioResult = 0;
-
-void Fail(uint16_t code) {
-  if (g_ioChecks) dos::RuntimeErrorStop(code);
-  g_ioResult = code;
-}
-
-bool Skipped() { return !g_ioChecks && g_ioResult != 0; }
 
 uint16_t HandleOf(const RecordFile& f) { return static_cast<uint16_t>(f.Handle); }
 
@@ -34,7 +23,7 @@ bool Seek(RecordFile& f, uint8_t method, uint32_t distance, uint32_t& position) 
   r.dx = static_cast<uint16_t>(distance);
   dos::Int21(r);
   if (r.carry) {
-    Fail(r.ax);
+    FileStepFailed(r.ax);
     return false;
   }
   position = static_cast<uint32_t>(r.dx) << 16 | r.ax;
@@ -43,22 +32,8 @@ bool Seek(RecordFile& f, uint8_t method, uint32_t distance, uint32_t& position) 
 
 }  // namespace
 
-void SetIOChecks(bool On) { g_ioChecks = On; }
-
-uint16_t IOResult() {
-  uint16_t code = g_ioResult;
-  g_ioResult = 0;
-  return code;
-}
-
-void Assign(RecordFile& F, const PString& Name) {
-  F.Handle = -1;
-  F.RecSize = 128;
-  F.Name = Name;
-}
-
 void Reset(RecordFile& F, uint16_t RecSize) {
-  if (Skipped()) return;
+  if (FileStepsSkipped()) return;
   if (F.Handle >= 0) Close(F);
   char name[256];
   for (uint8_t i = 0; i < F.Name.Length; ++i) name[i] = F.Name.Chars[i];
@@ -67,7 +42,7 @@ void Reset(RecordFile& F, uint16_t RecSize) {
   r.ax = static_cast<uint16_t>(0x3D00 | (FileMode & 3));
   r.dx = dos::OffsetOf(name);
   dos::Int21(r);
-  if (r.carry) return Fail(r.ax);
+  if (r.carry) return FileStepFailed(r.ax);
   uint16_t handle = r.ax;
   // Devices (NUL, CON, ...) hold no records, and reading CON would wait.
   r = Registers{};
@@ -79,16 +54,16 @@ void Reset(RecordFile& F, uint16_t RecSize) {
     r.ax = 0x3E00;
     r.bx = handle;
     dos::Int21(r);
-    return Fail(kAccessDenied);
+    return FileStepFailed(kAccessDenied);
   }
   F.Handle = handle;
   F.RecSize = RecSize;
 }
 
 bool Eof(RecordFile& F) {
-  if (Skipped()) return true;
+  if (FileStepsSkipped()) return true;
   if (F.Handle < 0) {
-    Fail(kFileNotOpen);
+    FileStepFailed(kFileNotOpen);
     return true;
   }
   uint32_t here = 0, length = 0, back = 0;
@@ -97,21 +72,21 @@ bool Eof(RecordFile& F) {
 }
 
 void Read(RecordFile& F, void* Record) {
-  if (Skipped()) return;
-  if (F.Handle < 0) return Fail(kFileNotOpen);
+  if (FileStepsSkipped()) return;
+  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
   Registers r;
   r.ax = 0x3F00;
   r.bx = HandleOf(F);
   r.cx = F.RecSize;
   r.dx = dos::OffsetOf(Record);
   dos::Int21(r);
-  if (r.carry) return Fail(r.ax);
-  if (r.ax != F.RecSize) return Fail(kReadPastEnd);
+  if (r.carry) return FileStepFailed(r.ax);
+  if (r.ax != F.RecSize) return FileStepFailed(kReadPastEnd);
 }
 
 void Close(RecordFile& F) {
-  if (Skipped()) return;
-  if (F.Handle < 0) return Fail(kFileNotOpen);
+  if (FileStepsSkipped()) return;
+  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
   Registers r;
   r.ax = 0x3E00;
   r.bx = HandleOf(F);

@@ -110,6 +110,8 @@ void RuntimeErrorStop(uint16_t Code) {
 
 }  // namespace dos
 
+void RunError(uint16_t ErrorCode) { dos::RuntimeErrorStop(ErrorCode); }
+
 void Halt(uint16_t ExitCode) {
   dos::RestoreVectors();
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | (ExitCode & 0xFF))) : "memory");

@@ -9,6 +9,8 @@
 
 void Halt(uint16_t ExitCode) { host::EndProcess(ExitCode); }
 
+void RunError(uint16_t ErrorCode) { host::RuntimeErrorStop(ErrorCode); }
+
 void GetMem(void*& P, uint16_t Size) {
   constexpr uint16_t kHeapOverflow = 203;
   host::Machine& m = host::TheMachine();
