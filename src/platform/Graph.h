@@ -12,7 +12,11 @@ constexpr int16_t VGAMed = 1;  // 640 x 350, 16 colours
 // GraphResult codes.
 constexpr int16_t grOk = 0;
 constexpr int16_t grNotDetected = -2;
+constexpr int16_t grNoInitGraph = -1;
 constexpr int16_t grInvalidDriver = -4;
+constexpr int16_t grFontNotFound = -8;
+constexpr int16_t grInvalidMode = -10;
+constexpr int16_t grError = -11;
 // PutImage modes.
 constexpr uint16_t CopyPut = 0;
 constexpr uint16_t XORPut = 1;

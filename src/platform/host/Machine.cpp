@@ -1,5 +1,7 @@
 #include "platform/host/Machine.h"
 
+#include "platform/GraphCore.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,6 +66,7 @@ Machine& TheMachine() {
 
 void BootMachine(const Settings& settings, std::unique_ptr<Display> display) {
   g_machine = std::make_unique<Machine>();
+  ResetGraphState();
   Machine& m = *g_machine;
   m.settings = settings;
   m.display = std::move(display);

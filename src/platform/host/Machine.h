@@ -13,24 +13,11 @@
 
 namespace host {
 
-struct GraphicsState {
-  bool driverRegistered = false;
-  bool initialised = false;  // between InitGraph and CloseGraph
-  int16_t result = 0;        // what GraphResult reads
-  uint8_t color = 15;
-  uint16_t lineStyle = 0;
-  uint16_t thickness = 1;
-  uint16_t font = 0;
-  uint16_t direction = 0;
-  uint16_t charSize = 1;
-};
-
 struct Machine {
   Settings settings;
   std::unique_ptr<Display> display;
   GraphicsScreen graphics{};
   TextScreen text{};
-  GraphicsState graph;
   bool graphicsShown = false;  // the monitor shows the graphics screen
   bool displayOpen = false;    // the display holds the output device
   uint8_t startAttribute = 0x07;

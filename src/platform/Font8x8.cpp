@@ -1,4 +1,4 @@
-// Built-in 8x8 text font used by the host display for on-screen messages.
+// The 8x8 text font of the graphics library, the same on every machine.
 //
 // Every printable ASCII character (32..126) has a hand-drawn glyph. Layout
 // conventions:
@@ -14,12 +14,11 @@
 // The glyphs are kept as '#'/'.' strings so they can be read and edited
 // directly; they are converted to row bytes and validated at compile time.
 
-#include "platform/host/Font8x8.h"
+#include "platform/Font8x8.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace host {
 namespace {
 
 constexpr int kFirstCode = 32;  // ' '
@@ -1202,5 +1201,3 @@ void GlyphRows(unsigned char c, uint8_t rows[8]) {
     rows[r] = glyph[static_cast<std::size_t>(r)];
   }
 }
-
-}  // namespace host

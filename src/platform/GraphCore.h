@@ -1,0 +1,29 @@
+#pragma once
+// The half of the graphics library that is the same on every machine: its
+// state, the driver check, lines, images and text. It draws through three
+// pixel services that each machine's half provides (GraphDevice*), and that
+// half does detection, entering and leaving the mode. Freestanding.
+#include <cstdint>
+
+struct GraphState {
+  bool driverRegistered = false;
+  bool initialised = false;  // between InitGraph and CloseGraph
+  int16_t result = 0;        // what GraphResult reads
+  uint8_t color = 15;
+  uint16_t thickness = 1;
+  uint16_t direction = 0;
+  uint16_t charSize = 1;
+};
+
+extern GraphState TheGraph;
+
+// Power-on: no driver registered, not in graphics mode.
+void ResetGraphState();
+// The state InitGraph leaves: defaults, the driver still registered.
+void EnterGraphState();
+
+// Provided by each machine; points off the screen are not drawn, and read as 0.
+void GraphDevicePlot(int X, int Y, uint8_t Color);
+uint8_t GraphDeviceRead(int X, int Y);
+// Combines Color into the pixel as PutImage's BitBlt says.
+void GraphDeviceCombine(int X, int Y, uint8_t Color, uint16_t BitBlt);
