@@ -18,6 +18,15 @@ void FileStepFailed(uint16_t Code) {
 
 bool FileStepsSkipped() { return !g_ioChecks && g_ioResult != 0; }
 
+bool FileStepMayRun(const RecordFile& F) {
+  if (FileStepsSkipped()) return false;
+  if (F.Handle < 0) {
+    FileStepFailed(kFileNotOpen);
+    return false;
+  }
+  return true;
+}
+
 void SetIOChecks(bool On) { g_ioChecks = On; }
 
 uint16_t IOResult() {

@@ -7,10 +7,6 @@ namespace {
 
 using dos::Registers;
 
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kReadPastEnd = 100;
-constexpr uint16_t kFileNotOpen = 103;
-
 uint16_t HandleOf(const RecordFile& f) { return static_cast<uint16_t>(f.Handle); }
 
 // Moves the file pointer (method 0 from the start, 1 from here, 2 from the
@@ -61,19 +57,14 @@ void Reset(RecordFile& F, uint16_t RecSize) {
 }
 
 bool Eof(RecordFile& F) {
-  if (FileStepsSkipped()) return true;
-  if (F.Handle < 0) {
-    FileStepFailed(kFileNotOpen);
-    return true;
-  }
+  if (!FileStepMayRun(F)) return true;
   uint32_t here = 0, length = 0, back = 0;
   if (!Seek(F, 1, 0, here) || !Seek(F, 2, 0, length) || !Seek(F, 0, here, back)) return true;
   return here >= length;
 }
 
 void Read(RecordFile& F, void* Record) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
+  if (!FileStepMayRun(F)) return;
   Registers r;
   r.ax = 0x3F00;
   r.bx = HandleOf(F);
@@ -85,8 +76,7 @@ void Read(RecordFile& F, void* Record) {
 }
 
 void Close(RecordFile& F) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
+  if (!FileStepMayRun(F)) return;
   Registers r;
   r.ax = 0x3E00;
   r.bx = HandleOf(F);

@@ -15,9 +15,6 @@ namespace {
 constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kReadPastEnd = 100;
-constexpr uint16_t kFileNotOpen = 103;
 
 uint16_t CodeForErrno(int error) {
   switch (error) {
@@ -58,11 +55,7 @@ void Reset(RecordFile& F, uint16_t RecSize) {
 }
 
 bool Eof(RecordFile& F) {
-  if (FileStepsSkipped()) return true;
-  if (F.Handle < 0) {
-    FileStepFailed(kFileNotOpen);
-    return true;
-  }
+  if (!FileStepMayRun(F)) return true;
   struct stat info {};
   off_t position = lseek(F.Handle, 0, SEEK_CUR);
   if (position < 0 || fstat(F.Handle, &info) != 0) {
@@ -73,8 +66,7 @@ bool Eof(RecordFile& F) {
 }
 
 void Read(RecordFile& F, void* Record) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
+  if (!FileStepMayRun(F)) return;
   auto* out = static_cast<char*>(Record);
   size_t done = 0;
   while (done < F.RecSize) {
@@ -87,8 +79,7 @@ void Read(RecordFile& F, void* Record) {
 }
 
 void Close(RecordFile& F) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle < 0) return FileStepFailed(kFileNotOpen);
+  if (!FileStepMayRun(F)) return;
   ::close(F.Handle);
   F.Handle = -1;
 }
