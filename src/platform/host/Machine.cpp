@@ -131,14 +131,10 @@ void CheckBreak() {
 void RuntimeErrorStop(uint16_t code) {
   char line[64];
   // The code location is fixed: the hosted runtime has no segments to name.
-  int n = std::snprintf(line, sizeof line, "Runtime error %03u at 0000:0000.\n",
+  // Standard output is the console, so the message is on its screen too.
+  int n = std::snprintf(line, sizeof line, "Runtime error %03u at 0000:0000.\r\n",
                         static_cast<unsigned>(code));
-  Machine& m = TheMachine();
-  if (m.display) {
-    m.display->WriteOutput(line, static_cast<size_t>(n));
-  } else {
-    Display::WriteToStandardOutput(line, static_cast<size_t>(n));
-  }
+  ConsoleWrite(line, static_cast<size_t>(n));
   EndProcess(code);
 }
 
