@@ -21,3 +21,7 @@ WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)
 
 # The terminal display's tests run scfview in tmux.
 TERMINAL_PACKAGES=(tmux)
+
+# The web page: built with emscripten (web/), tested in a headless chromium
+# driven from Python; scripts/run-web.sh serves it with Python.
+WEB_PACKAGES=(emscripten chromium python3)
