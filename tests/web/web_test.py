@@ -243,6 +243,45 @@ class FramesTest(PageTest):
         self.assertEqual(self.canvas(), before)
 
 
+# A keydown (key, code, modifiers) and the machine's key the page makes of it:
+# kind * 256 + code (kinds 0 character, 1 extended, 2 Ctrl-Break), None for none.
+KEY_CASES = [
+    ({"key": "m"}, 109), ({"key": "M", "shiftKey": True}, 77), ({"key": "7"}, 55),
+    ({"key": "\u00e9"}, 130), ({"key": "\u00df"}, 225), ({"key": "\u2591"}, 176),
+    ({"key": "\u20ac"}, None), ({"key": "\u00a0"}, 255), ({"key": "\u007f"}, None),
+    ({"key": "Escape"}, 27), ({"key": "Enter"}, 13), ({"key": "Backspace"}, 8),
+    ({"key": "Tab"}, 9), ({"key": "Tab", "shiftKey": True}, 9),
+    ({"key": "ArrowUp"}, 256 + 72), ({"key": "ArrowUp", "code": "Numpad8"}, 256 + 72),
+    ({"key": "8", "code": "Numpad8"}, 56), ({"key": "Home"}, 256 + 71),
+    ({"key": "End"}, 256 + 79), ({"key": "PageUp"}, 256 + 73), ({"key": "PageDown"}, 256 + 81),
+    ({"key": "Insert"}, 256 + 82), ({"key": "Delete"}, 256 + 83), ({"key": "F1"}, 256 + 59),
+    ({"key": "F10"}, 256 + 68), ({"key": "F11"}, None), ({"key": "F12"}, None),
+    ({"key": "a", "ctrlKey": True}, 1), ({"key": "Z", "ctrlKey": True, "shiftKey": True}, 26),
+    ({"key": "c", "ctrlKey": True}, 512), ({"key": "C", "ctrlKey": True}, 512),
+    ({"key": "Pause", "ctrlKey": True}, 512), ({"key": "Cancel", "ctrlKey": True}, 512),
+    ({"key": "Pause"}, None), ({"key": "1", "ctrlKey": True}, None),
+    ({"key": "m", "altKey": True}, None), ({"key": "@", "ctrlKey": True, "altKey": True}, 64),
+    ({"key": "Dead"}, None), ({"key": "Unidentified"}, None), ({"key": "Shift"}, None),
+    ({"key": "Process"}, None),
+]
+
+
+class KeysTest(PageTest):
+    def test_keydowns_as_the_pc_gives_them(self):
+        self.open()
+        got = self.page.evaluate("""import('./keys.js').then(({ pcKeyOf }) =>
+            %s.map(([init]) => pcKeyOf(new KeyboardEvent('keydown', init))))""" %
+                                 json.dumps([[init, key] for init, key in KEY_CASES]))
+        for (init, key), page in zip(KEY_CASES, got):
+            with self.subTest(init=init):
+                self.assertEqual(page, key)
+
+    def test_code_page_437_as_the_host_has_it(self):
+        self.open()
+        high = self.page.evaluate("import('./keys.js').then((keys) => keys.CP437_HIGH)")
+        self.assertEqual(high, bytes(range(128, 256)).decode("cp437"))
+
+
 class EndsTest(PageTest):
     def test_escape_ends_with_code_0_and_the_text_screen(self):
         expected = self.native(keys=["esc"])
@@ -325,6 +364,19 @@ class SpriteFileTest(PageTest):
             self.assert_screen(expected.screen(snapshot_after(keys[:n + 1])), "stepped")
         self.assertIn("asymmetric.SCF", self.page.evaluate(
             "document.getElementById('sprite-name').textContent"))
+
+    def test_a_dropped_file_replaces_the_sample(self):
+        expected = self.native(sprite_path="several.SCF")
+        self.open()
+        runs = int(self.state()["runs"])
+        drag = {"x": 200, "y": 200, "data": {
+            "items": [], "files": [os.path.join(EXAMPLES, "several.SCF")],
+            "dragOperationsMask": 1}}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.send("Input.dispatchDragEvent", {"type": kind, **drag})
+        self.page.wait_for(f"document.body.dataset.runs == '{runs + 1}'")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "the dropped file's first view")
 
     def test_another_sample(self):
         expected = self.native(sprite_path="several.SCF")

@@ -61,7 +61,12 @@ function pageFor(thisRun) {
       thisRun.square = square;
     },
     present(pixels, width, height) {
-      if (current()) screen.draw(pixels, width, height, thisRun.square);
+      if (!current()) return;
+      screen.draw(pixels, width, height, thisRun.square);
+      // When the page first showed the program's screen (bench/web).
+      if (performance.getEntriesByName('first-frame').length === 0) {
+        performance.mark('first-frame');
+      }
     },
     showText(pixels, width, height, chars, columns, rows, square) {
       if (!current()) return;
