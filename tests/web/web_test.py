@@ -283,22 +283,16 @@ class KeysTest(PageTest):
 
 
 class EndsTest(PageTest):
-    def test_escape_ends_with_code_0_and_the_text_screen(self):
-        expected = self.native(keys=["esc"])
-        self.assertEqual(expected.code, 0)
-        self.open()
-        self.press("esc")
-        self.assertEqual(self.state()["exitCode"], "0")
-        self.assert_text_screen(expected.text_lines(), "after Escape")
-        self.assertEqual(self.page.evaluate("document.activeElement.id"), "run-again")
-
-    def test_ctrl_c_is_ctrl_break(self):
-        expected = self.native(keys=["ctrl+c"])
-        self.assertEqual(expected.code, 255)
-        self.open()
-        self.press("ctrl+c")
-        self.assertEqual(self.state()["exitCode"], "255")
-        self.assert_text_screen(expected.text_lines(), "after Ctrl+C")
+    def test_keys_that_end_it(self):
+        for name, code in (("esc", 0), ("ctrl+c", 255)):
+            with self.subTest(key=name):
+                expected = self.native(keys=[name])
+                self.assertEqual(expected.code, code)
+                self.open()
+                self.press(name)
+                self.assertEqual(self.state()["exitCode"], str(code))
+                self.assert_text_screen(expected.text_lines(), f"after {name}")
+                self.assertEqual(self.page.evaluate("document.activeElement.id"), "run-again")
 
     def test_run_again_starts_afresh(self):
         expected = self.native()
@@ -309,20 +303,19 @@ class EndsTest(PageTest):
         self.wait_settled(1)
         self.assert_screen(expected.screen(1), "the first view again")
 
-    def test_vga_required(self):
-        expected = self.native(env={"SCFVIEW_ADAPTER": "ega"})
-        self.assertEqual(expected.code, 1)
-        self.open("?adapter=ega")
-        self.assertEqual(self.state()["exitCode"], "1")
-        self.assertIn("VGA required", expected.text_lines())
-        self.assert_text_screen(expected.text_lines(), "VGA required")
-
-    def test_heap_exhausted(self):
-        expected = self.native(env={"SCFVIEW_HEAP": "1000"})
-        self.assertEqual(expected.code, 203)
-        self.open("?heap=1000")
-        self.assertEqual(self.state()["exitCode"], "203")
-        self.assert_text_screen(expected.text_lines(), "heap exhausted")
+    def test_reports_from_the_settings(self):
+        for query, env, code, report in (
+                ("adapter=ega", {"SCFVIEW_ADAPTER": "ega"}, 1, "VGA required"),
+                ("adapter=none", {"SCFVIEW_ADAPTER": "none"}, 1, None),
+                ("heap=1000", {"SCFVIEW_HEAP": "1000"}, 203, "Runtime error 203 at 0000:0000.")):
+            with self.subTest(query=query):
+                expected = self.native(env=env)
+                self.assertEqual(expected.code, code)
+                if report:
+                    self.assertIn(report, expected.text_lines())
+                self.open("?" + query)
+                self.assertEqual(self.state()["exitCode"], str(code))
+                self.assert_text_screen(expected.text_lines(), query)
 
 
 class SpriteFileTest(PageTest):
@@ -438,6 +431,30 @@ class SettingsTest(PageTest):
                     return [r.width, r.height, getComputedStyle(c).imageRendering]; })()""")
                 self.assertAlmostEqual(box[0] / box[1], shape, delta=0.02)
                 self.assertEqual(box[2], "pixelated")
+
+
+class FullScreenTest(PageTest):
+    def test_full_screen_keeps_the_shape_and_escape_for_the_program(self):
+        self.open()
+        button = self.page.evaluate("""(() => {
+            const r = document.getElementById('fullscreen').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; })()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": button[0],
+                                                        "y": button[1], "button": "left",
+                                                        "clickCount": 1})
+        self.page.wait_for("document.fullscreenElement && document.fullscreenElement.id")
+        shown = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.width, r.height, innerWidth, innerHeight, document.activeElement.id]; })()""")
+        self.assertAlmostEqual(shown[0] / shown[1], 4 / 3, delta=0.02)
+        self.assertTrue(abs(shown[1] - shown[3]) < 2 or abs(shown[0] - shown[2]) < 2,
+                        f"the screen fills the full screen's height or width: {shown}")
+        self.assertEqual(shown[4], "screen")
+        self.press("right")
+        self.press("esc")
+        self.assertEqual(self.state()["exitCode"], "0")
+        self.page.wait_for("document.fullscreenElement === null")
 
 
 class IdleTest(PageTest):

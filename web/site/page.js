@@ -108,6 +108,8 @@ function ended(thisRun, code) {
   $('ended').hidden = false;
   document.body.dataset.exitCode = String(code);
   setState('ended');
+  // The program has quit: back to the page, with its exit code and button.
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   if (document.activeElement === canvas || document.activeElement === document.body) {
     $('run-again').focus();
   }
@@ -196,6 +198,12 @@ $('fullscreen').addEventListener('click', async () => {
     await $('monitor').requestFullscreen();
   } catch (error) {
     showProblem(`Full screen is not available here: ${error.message}`);
+    return;
+  }
+  // Escape for the program, not for leaving full screen (held, it still
+  // leaves), where the browser lets a page have it.
+  if (navigator.keyboard && navigator.keyboard.lock) {
+    navigator.keyboard.lock(['Escape']).catch(() => {});
   }
   canvas.focus();
 });
