@@ -57,6 +57,7 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }
+  TakeProcessSignals();
   BootMachine(settings, MakeDisplay(settings.display, settings));
   programMain();
   EndProcess(0);  // the program ends itself; this is only a backstop
