@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/host/InProcess.h"
@@ -40,7 +41,11 @@ class StreamDisplay final : public host::Display {
 }  // namespace
 
 void SetUpProcess() {
-  char pattern[] = "/tmp/scfview-fuzz-XXXXXX";
+  // In memory where the host has a tmpfs there: the file is written anew
+  // for every input.
+  bool shm = ::access("/dev/shm", W_OK | X_OK) == 0;
+  char pattern[] = "/dev/shm/scfview-fuzz-XXXXXX";
+  if (!shm) std::memcpy(pattern, "/tmp/scfview-fuzz-XXXXXX", sizeof "/tmp/scfview-fuzz-XXXXXX");
   g_startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (g_startFolder < 0 || ::mkdtemp(pattern) == nullptr) {
     std::perror("scfview fuzz: temporary folder");
