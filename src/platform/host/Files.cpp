@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +57,10 @@ uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, u
   // Record positions are 32-bit, as the PC's; a larger file ends there.
   Length = info.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.st_size);
   Handle = fd;
-  host::TheMachine().openFiles[fd] = host::OpenFile{};
+  // A small file is read whole; a large one 64 KiB at a time.
+  host::OpenFile& file = host::TheMachine().openFiles[fd];
+  file = host::OpenFile{};
+  file.capacity = std::clamp<size_t>(Length, 1, kReadAhead);
   return 0;
 }
 
@@ -66,10 +70,10 @@ uint16_t machine::ReadFile(int32_t Handle, void* Bytes, uint16_t Count) {
   size_t done = 0;
   while (done < Count) {
     if (file.next == file.held) {
-      if (!file.ahead) file.ahead = std::make_unique<char[]>(kReadAhead);
+      if (!file.ahead) file.ahead = std::make_unique<char[]>(file.capacity);
       ssize_t n;
       do {
-        n = ::read(Handle, file.ahead.get(), kReadAhead);
+        n = ::read(Handle, file.ahead.get(), file.capacity);
       } while (n < 0 && errno == EINTR);
       file.held = n > 0 ? static_cast<size_t>(n) : 0;
       file.next = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/Machine.h"
 
@@ -36,8 +37,14 @@ Machine& TheMachine() {
 }
 
 void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) {
-  g_machine.reset();
-  g_machine = std::make_unique<Machine>();
+  if (g_machine) {
+    // The record is used again rather than given back and taken anew, so a
+    // run in the same process (a fuzzer's) costs no fresh pages.
+    g_machine->~Machine();
+    new (g_machine.get()) Machine();
+  } else {
+    g_machine = std::make_unique<Machine>();
+  }
   Machine& m = *g_machine;
   m.settings = settings;
   m.display = std::move(display);

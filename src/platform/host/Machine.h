@@ -18,6 +18,7 @@ namespace host {
 // A record file's descriptor and the bytes read ahead of the program.
 struct OpenFile {
   std::unique_ptr<char[]> ahead;  // taken at the first read
+  size_t capacity = 0;            // of `ahead`
   size_t held = 0;                // bytes in `ahead`
   size_t next = 0;                // the first of them not yet handed out
 };
@@ -25,7 +26,7 @@ struct OpenFile {
 struct Machine {
   Settings settings;
   std::unique_ptr<Display> display;
-  GraphicsScreen graphics{};
+  GraphicsScreen graphics;  // cleared as the graphics mode is entered
   TextScreen text{};
   bool graphicsShown = false;  // the monitor shows the graphics screen
   bool displayOpen = false;    // the display holds the output device
