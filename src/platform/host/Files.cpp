@@ -9,6 +9,7 @@
 #include "platform/FileSteps.h"
 #include "platform/System.h"
 #include "platform/host/Machine.h"
+#include "platform/host/ServedFile.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ void Reset(RecordFile& F, uint16_t RecSize) {
   if (FileStepsSkipped()) return;
   if (F.Handle >= 0) Close(F);
   int access = FileMode == 0 ? O_RDONLY : FileMode == 1 ? O_WRONLY : O_RDWR;
+  std::string path = host::HostPathFor(NameOf(F));  // test.SCF may be served
   // Not blocking, so that a FIFO without a writer cannot hold the open up.
-  int fd = ::open(NameOf(F).c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return FileStepFailed(CodeForErrno(errno));
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
