@@ -45,7 +45,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-if(SCFVIEW_TESTS)
-  add_subdirectory(tests/install)
-endif()

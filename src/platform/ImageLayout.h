@@ -59,4 +59,48 @@ inline uint8_t Pixel(const uint8_t* image, uint32_t column, uint32_t row) {
   return colour;
 }
 
+// Packs Count colours, the row's pixels from column Start (a multiple of 8)
+// on, into the row's planes; Colours holds Count rounded up to 8 entries, the
+// ones past Count colour 0.
+inline void PackColours(const uint8_t* colours, uint32_t count, uint8_t* planes, uint32_t width,
+                        uint32_t start) {
+  uint32_t rowBytes = RowBytes(width);
+  uint32_t first = start / 8;
+  for (uint32_t byte = 0; byte < (count + 7) / 8; ++byte) {
+    const uint8_t* eight = colours + byte * 8;
+    uint32_t p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+      uint32_t c = eight[bit];
+      p0 = p0 << 1 | (c & 1);
+      p1 = p1 << 1 | (c >> 1 & 1);
+      p2 = p2 << 1 | (c >> 2 & 1);
+      p3 = p3 << 1 | (c >> 3 & 1);
+    }
+    planes[first + byte] = static_cast<uint8_t>(p0);
+    planes[rowBytes + first + byte] = static_cast<uint8_t>(p1);
+    planes[2 * rowBytes + first + byte] = static_cast<uint8_t>(p2);
+    planes[3 * rowBytes + first + byte] = static_cast<uint8_t>(p3);
+  }
+}
+
+// The colours of Count pixels of a row from column Start (a multiple of 8)
+// on; Colours has room for Count rounded up to 8.
+inline void UnpackColours(const uint8_t* planes, uint32_t width, uint32_t start, uint32_t count,
+                          uint8_t* colours) {
+  uint32_t rowBytes = RowBytes(width);
+  uint32_t first = start / 8;
+  for (uint32_t byte = 0; byte < (count + 7) / 8; ++byte) {
+    uint32_t p0 = planes[first + byte];
+    uint32_t p1 = planes[rowBytes + first + byte];
+    uint32_t p2 = planes[2 * rowBytes + first + byte];
+    uint32_t p3 = planes[3 * rowBytes + first + byte];
+    uint8_t* eight = colours + byte * 8;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+      uint32_t shift = 7 - bit;
+      eight[bit] = static_cast<uint8_t>((p0 >> shift & 1) | (p1 >> shift & 1) << 1 |
+                                        (p2 >> shift & 1) << 2 | (p3 >> shift & 1) << 3);
+    }
+  }
+}
+
 }  // namespace image_layout

@@ -2,6 +2,7 @@
 // current folder as DOS compares names, and nothing else.
 #include <gtest/gtest.h>
 
+#include "platform/host/Machine.h"
 #include "platform/host/ServedFile.h"
 
 TEST(ServedFile, OnlyTestScfOfTheCurrentFolderIsServedCaseNotCounting) {
@@ -10,10 +11,12 @@ TEST(ServedFile, OnlyTestScfOfTheCurrentFolderIsServedCaseNotCounting) {
       {".\\TEST.SCF", true},   {"test.SC", false},     {"test.SCF ", false}, {"test", false},
       {"sub/test.SCF", false}, {"../test.SCF", false}, {"/test.SCF", false}, {"", false},
   };
-  host::ServeSpriteFile("/sprites/ship.SCF");
+  host::Settings settings;
+  settings.servedFile = "/sprites/ship.SCF";
+  host::BootMachine(settings, host::MakeHeadlessDisplay());
   for (auto [name, served] : names) {
     EXPECT_EQ(host::HostPathFor(name), served ? "/sprites/ship.SCF" : name) << name;
   }
-  host::ServeSpriteFile("");
+  host::BootMachine(host::Settings{}, host::MakeHeadlessDisplay());
   EXPECT_EQ(host::HostPathFor("test.SCF"), "test.SCF");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/host/Machine.h"
@@ -55,7 +56,8 @@ std::string Printable(const std::string& text) {
 // The one optional argument, the sprite file the machine serves as
 // test.SCF; "--" ends the options, for a path that starts with "-". On a bad
 // argument writes one line on standard error and returns false.
-bool ReadSpriteFileArgument(int argc, char** argv, std::string& path) {
+bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& served) {
+  std::string path;
   bool optionsEnded = false;
   bool given = false;
   for (int i = 1; i < argc; ++i) {
@@ -82,7 +84,7 @@ bool ReadSpriteFileArgument(int argc, char** argv, std::string& path) {
     std::fprintf(stderr, "scfview: %s: %s\n", Printable(path).c_str(), reason.c_str());
     return false;
   }
-  ServeSpriteFile(given ? path : std::string());
+  if (given) served = path;
   return true;
 }
 
@@ -99,14 +101,16 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
       return 0;
     }
   }
-  std::string spriteFile;
-  if (!ReadSpriteFileArgument(argc, argv, spriteFile)) return 2;
+  std::optional<std::string> servedFile;
+  if (!ReadSpriteFileArgument(argc, argv, servedFile)) return 2;
   Settings settings;
   std::string error;
   if (!ReadSettings(settings, error, LookUp)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }
+  settings.servedFile = servedFile;
+  TakeProcessSignals();
   BootMachine(settings, MakeDisplay(settings.display, settings));
   programMain();
   EndProcess(0);  // the program ends itself; this is only a backstop

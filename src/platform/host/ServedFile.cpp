@@ -5,13 +5,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "platform/host/Machine.h"
 
 namespace host {
 namespace {
 
 constexpr char kServedName[] = "TEST.SCF";
-
-std::string g_servedPath;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -33,16 +34,15 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-void ServeSpriteFile(const std::string& path) { g_servedPath = path; }
-
 std::string HostPathFor(const std::string& name) {
-  if (g_servedPath.empty()) return name;
+  const std::optional<std::string>& served = TheMachine().settings.servedFile;
+  if (!served) return name;
   std::string local = name;
   // The current folder named outright, in either separator.
   if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
     local.erase(0, 2);
   }
-  return SameDosName(local, kServedName) ? g_servedPath : name;
+  return SameDosName(local, kServedName) ? *served : name;
 }
 
 bool CheckServablePath(const std::string& path, std::string& reason) {

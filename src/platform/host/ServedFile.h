@@ -1,17 +1,14 @@
 #pragma once
 // A host file the machine serves to its program as test.SCF of the current
-// folder, as a PC emulator mounts a host folder as a drive: the program
-// opens test.SCF as always and reads the served file.
+// folder (the setting servedFile), as a PC emulator mounts a host folder as
+// a drive: the program opens test.SCF as always and reads the served file.
 #include <string>
 
 namespace host {
 
-// Serves the host file at path from now on; an empty path serves nothing.
-void ServeSpriteFile(const std::string& path);
-
-// The host path for a name the program opens: the served file's when the
-// name is test.SCF of the current folder, compared as DOS compares names,
-// case not counting; else the name itself.
+// The host path for a name the program opens: the served file's, when the
+// machine serves one and the name is test.SCF of the current folder,
+// compared as DOS compares names, case not counting; else the name itself.
 std::string HostPathFor(const std::string& name);
 
 // Checks a path given to be served: it must name a regular file that can be
