@@ -21,6 +21,7 @@ struct Settings {
   int scale = 2;
   bool squareAspect = false;
   bool fullscreen = false;
+  std::optional<std::string> servedFile;  // a host file served as test.SCF
 };
 
 // Reads every SCFVIEW_ variable through getValue (getenv in the program).
