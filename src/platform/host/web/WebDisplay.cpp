@@ -52,12 +52,13 @@ class WebDisplay final : public Display {
   explicit WebDisplay(bool square) : square_(square) {}
 
   bool OpenGraphics(const GraphicsScreen&) override {
+    outputSinceGraphics_.clear();
     scfview_page_open(square_);
     return true;
   }
 
   // Back in text mode: the monitor shows the text screen.
-  void CloseGraphics() override { ShowTextScreen(); }
+  void CloseGraphics() override { ShowTextScreen(TheMachine().text); }
 
   void Present(const GraphicsScreen& screen) override {
     scfview_page_present(&screen.pixels[0][0], kScreenWidth, kScreenHeight);
@@ -72,19 +73,33 @@ class WebDisplay final : public Display {
     return BreakKey();
   }
 
-  // The end: the page shows the text screen as the PC's prompt would find
-  // it, with whatever the program and its runtime wrote last.
-  void Shutdown() override { ShowTextScreen(); }
+  void WriteOutput(const char* bytes, size_t count) override {
+    outputSinceGraphics_.append(bytes, count);
+    WriteToStandardOutput(bytes, count);
+  }
+
+  // The end: the page shows the text screen. If the program left the
+  // graphics screen up, what it and its runtime wrote since ("^C", the
+  // runtime error's line) is what DOS would write over the picture; the
+  // page shows that on a text screen of its own, where it can be read.
+  void Shutdown() override {
+    const Machine& m = TheMachine();
+    if (!m.graphicsShown) return ShowTextScreen(m.text);
+    TextScreen after{};
+    WriteOnBlankScreen(after, outputSinceGraphics_.data(), outputSinceGraphics_.size(),
+                       m.startAttribute);
+    ShowTextScreen(after);
+  }
 
  private:
-  void ShowTextScreen() {
-    const TextScreen& text = TheMachine().text;
+  void ShowTextScreen(const TextScreen& text) {
     DrawTextScreen(text, picture_);
     scfview_page_show_text(&picture_[0][0], kTextPictureWidth, kTextPictureHeight,
                            &text.chars[0][0], kTextColumns, kTextRows, square_);
   }
 
   bool square_;
+  std::string outputSinceGraphics_;
   uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
