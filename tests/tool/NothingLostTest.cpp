@@ -152,7 +152,7 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {{"import", "bad.txt", "--name", "a"}, "bad.txt:5:30: 'G' is not"},
+      {{"import", "bad.txt", "--name", "a"}, "\"bad.txt\":5:30: 'G' is not"},
       {{"import", "short.txt", "--name", "a"}, "29 lines, not 30"},
       {{"import", "fake.png", "--name", "a"}, "not a PNG file"},
       {{"import", "cut.png", "--name", "a"}, "damaged or cut-short PNG"},
