@@ -99,6 +99,7 @@ OutputResult CheckTarget(int folder, const std::string& base, const std::string&
     return error = Reason(path), OutputResult::kFailed;
   }
   std::string named = Quoted(path);
+  if (path.empty()) return error = "an empty output name names no file", OutputResult::kFailed;
   if (base.empty() || (exists && S_ISDIR(old.st_mode))) {
     return error = named + " is a folder", OutputResult::kFailed;
   }
