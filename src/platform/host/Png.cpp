@@ -215,19 +215,21 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   size_t bytesPerPixel = palette ? 1 : 4;
-  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * bytesPerPixel, 0);
+  // Into the caller's memory: a decoding error jumps past this frame's
+  // destructors.
+  image.pixels.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, rows.data() + y * width * bytesPerPixel, nullptr);
+      png_read_row(png, image.pixels.data() + y * width * bytesPerPixel, nullptr);
     }
   }
   // The rest of the file (checksums, chunks after the image) is not read:
   // nothing in it changes the picture.
   if (!palette) {
     png_destroy_read_struct(&png, &info, nullptr);
-    image.pixels = std::move(rows);
     return true;
   }
+  std::vector<uint8_t> rows = std::move(image.pixels);
   int colours = PaletteSize(png, info);
   std::string bad = PastThePalette(rows, image.width, colours);
   if (!bad.empty()) {
