@@ -158,11 +158,12 @@ TEST(ExitPaths, HelpVersionAndStrayArguments) {
   RunResult version = RunProgram({SCFVIEW_BINARY, "--version"}, dir.path());
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("scfview ", 0), 0u);
+  // An argument is a sprite file to serve: one that is not there is named.
   WriteSpriteFile(dir / "test.SCF", {SomeSprite()});
   RunResult stray = RunProgram({SCFVIEW_BINARY, "extra"}, dir.path(),
                                {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "esc"}});
-  EXPECT_EQ(stray.exitCode, 0);
-  EXPECT_NE(stray.err.find("\"extra\""), std::string::npos);
+  EXPECT_EQ(stray.exitCode, 2);
+  EXPECT_EQ(stray.err, "scfview: extra: no such file\n");
 }
 
 // A shared snapshot folder cannot turn the snapshots against their user: a

@@ -20,7 +20,7 @@ const char kUsage[] =
     "  frames FILE -o OUT.png|.gif  the sixteen frames scfview shows (or --dir DIR)\n"
     "\n"
     "scftool COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 usage error.\n"
-    "Existing files are replaced only with --force.\n";
+    "Existing files are replaced only with --force. scftool --version: the version.\n";
 
 struct Command {
   const char* name;
@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, stdout);
+    return scftool::kExitOk;
+  }
+  if (args[0] == "--version") {
+    std::printf("scftool %s\n", SCFVIEW_VERSION);
     return scftool::kExitOk;
   }
   for (const Command& command : kCommands) {

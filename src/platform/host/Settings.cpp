@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Graph.h"
+
 namespace host {
 namespace {
 
@@ -54,7 +56,11 @@ bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
     const char* word;
     int16_t driver;
     int16_t mode;
-  } adapters[] = {{"vga", 9, 2}, {"ega", 3, 1}, {"cga", 1, 4}, {"hercules", 7, 0}, {"none", -2, 0}};
+  } adapters[] = {{"vga", VGA, VGAHi},
+                  {"ega", EGA, EGAHi},
+                  {"cga", CGA, CGAHi},
+                  {"hercules", HercMono, HercMonoHi},
+                  {"none", grNotDetected, 0}};
   for (const auto& adapter : adapters) {
     if (value == adapter.word) {
       s.adapterDriver = adapter.driver;
