@@ -32,7 +32,8 @@ const char kImportHelp[] =
     "  or text art: 30 lines of 30 characters, row by row from the top, '.'\n"
     "    for no pixel and 0-9, A-F for the colours 0 to 15.\n"
     "\n"
-    "  --append  add the record to FILE (created if missing)\n"
+    "  --append  add the record to FILE (created if missing), under a lock, so\n"
+    "            that runs at the same time each add theirs\n"
     "  --force   replace FILE if it exists\n"
     "  --strict  refuse PNG colours that are not exactly one of the 16\n";
 
