@@ -6,6 +6,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "platform/host/Quoted.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     }
     return command.run(args);
   }
-  std::fprintf(stderr, "scftool: unknown command \"%s\" (see scftool --help)\n", args[0].c_str());
+  std::fprintf(stderr, "scftool: unknown command %s (see scftool --help)\n",
+               host::Quoted(args[0]).c_str());
   return scftool::kExitUsage;
 }
