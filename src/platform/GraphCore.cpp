@@ -23,6 +23,13 @@ void Order(int16_t& low, int16_t& high) {
   }
 }
 
+void NoteDrawn(int left, int top, int right, int bottom) {
+  TheGraph.lastDrawn.left = static_cast<int16_t>(left);
+  TheGraph.lastDrawn.top = static_cast<int16_t>(top);
+  TheGraph.lastDrawn.right = static_cast<int16_t>(right);
+  TheGraph.lastDrawn.bottom = static_cast<int16_t>(bottom);
+}
+
 // A horizontal or vertical line, as thick as the line style says.
 void StraightLine(int x1, int y1, int x2, int y2) {
   int spread = TheGraph.thickness == 3 ? 1 : 0;
@@ -95,6 +102,8 @@ void Rectangle(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   if (!Ready()) return;
   Order(X1, X2);
   Order(Y1, Y2);
+  int spread = TheGraph.thickness == 3 ? 1 : 0;
+  NoteDrawn(X1 - spread, Y1 - spread, X2 + spread, Y2 + spread);
   StraightLine(X1, Y1, X2, Y1);
   StraightLine(X1, Y2, X2, Y2);
   StraightLine(X1, Y1, X1, Y2);
@@ -134,6 +143,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   const auto* in = static_cast<const uint8_t*>(BitMap);
   uint32_t width = image_layout::Width(in);
   uint32_t height = image_layout::Height(in);
+  NoteDrawn(X, Y, X + static_cast<int>(width) - 1, Y + static_cast<int>(height) - 1);
   for (uint32_t row = 0; row < height; ++row) {
     for (uint32_t col = 0; col < width; ++col) {
       GraphDeviceCombine(X + static_cast<int>(col), Y + static_cast<int>(row),
@@ -144,6 +154,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
 
 void PutPixel(int16_t X, int16_t Y, int16_t Color) {
   if (!Ready()) return;
+  NoteDrawn(X, Y, X, Y);
   GraphDevicePlot(X, Y, static_cast<uint8_t>(Color & 15));
 }
 
@@ -160,6 +171,14 @@ void SetTextStyle(uint16_t Font, uint16_t Direction, uint16_t CharSize) {
 void OutTextXY(int16_t X, int16_t Y, const PString& TextString) {
   if (!Ready()) return;
   int size = TheGraph.charSize;
+  int length = TextString.Length * 8 * size;
+  if (length > 0) {
+    if (TheGraph.direction == 0) {
+      NoteDrawn(X, Y, X + length - 1, Y + 8 * size - 1);
+    } else {
+      NoteDrawn(X, Y - length + 1, X + 8 * size - 1, Y);
+    }
+  }
   for (int i = 0; i < TextString.Length; ++i) {
     uint8_t rows[8];
     GlyphRows(static_cast<unsigned char>(TextString.Chars[i]), rows);

@@ -5,6 +5,12 @@
 // half does detection, entering and leaving the mode. Freestanding.
 #include <cstdint>
 
+// The screen area a drawing call covered, corners included; may reach off
+// the screen. Empty (right < left) before the first drawing.
+struct DrawnArea {
+  int16_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
 struct GraphState {
   bool driverRegistered = false;
   bool initialised = false;  // between InitGraph and CloseGraph
@@ -13,6 +19,7 @@ struct GraphState {
   uint16_t thickness = 1;
   uint16_t direction = 0;
   uint16_t charSize = 1;
+  DrawnArea lastDrawn;  // of the latest call that drew, for displays that show a part
 };
 
 extern GraphState TheGraph;

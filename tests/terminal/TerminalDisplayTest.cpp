@@ -39,6 +39,22 @@ std::string SampleSprite() {
   return ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF");
 }
 
+// The screen cell at the top left of the view (pixel column, pixel row / 2).
+struct ViewOrigin {
+  int column, row;
+};
+
+// Where a terminal of columns x rows cells that does not hold the whole
+// screen puts its view at start: the capture box (95, 95)-(135, 125), drawn
+// last, just in view.
+ViewOrigin BoxInView(int columns, int rows) {
+  auto along = [](int length, int first, int last) {
+    if (last - first + 1 > length) return first;
+    return last >= length ? last - length + 1 : 0;
+  };
+  return {along(columns, 95, 135), along(rows, 95 / 2, 125 / 2)};
+}
+
 // scfview started in a tmux pane by a shell that notes the terminal's modes
 // before and after, its process id and its exit code.
 class ViewerInTmux {
@@ -71,8 +87,12 @@ class ViewerInTmux {
 
   bool HasSnapshot(int n) { return Exists(dir_ / ("snap/" + SnapshotName(n))); }
 
-  // Waits for snapshot n, then for the pane to show it.
+  // Waits for snapshot n, then for the pane to show it: the view of it from
+  // the origin, by default where the view is at start.
   ::testing::AssertionResult ShowsSnapshot(int n) {
+    return ShowsSnapshot(n, BoxInView(columns_, rows_));
+  }
+  ::testing::AssertionResult ShowsSnapshot(int n, ViewOrigin origin) {
     if (!WaitUntil([&] { return HasSnapshot(n); })) {
       return ::testing::AssertionFailure() << "no " << SnapshotName(n);
     }
@@ -86,7 +106,8 @@ class ViewerInTmux {
       CellGrid grid(std::min(columns_, 640), std::min(rows_, 175));
       grid.Apply(tmux_->Capture(true));
       difference = terminal_testing::CompareWithScreen(grid, [&](int x, int y) {
-        return image.pixels[static_cast<size_t>(y * image.width + x)];
+        return image
+            .pixels[static_cast<size_t>((y + 2 * origin.row) * image.width + x + origin.column)];
       });
       return difference.empty() && grid.overflow() == 0;
     });
@@ -110,7 +131,7 @@ class ViewerInTmux {
   // The terminal is as the viewer found it: main screen, cursor shown, the
   // same modes, the lines from before still there.
   void ExpectTerminalGivenBack() {
-    EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0");
     // The first line has the size, which a resize changes.
     auto modes = [](std::string stty) { return stty.substr(stty.find('\n')); };
     EXPECT_EQ(modes(ReadBytes(dir_ / "stty-after")), modes(ReadBytes(dir_ / "stty-before")));
@@ -200,19 +221,19 @@ TEST(TerminalDisplay, ExactColoursWhenColortermSaysTrueColour) {
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
 
-TEST(TerminalDisplay, ASmallTerminalShowsTheTopLeftAndFollowsAResize) {
+TEST(TerminalDisplay, ASmallTerminalShowsTheBoxAndFollowsAResize) {
   REQUIRE_TMUX();
   // auto picks the terminal: no graphical session, a terminal on both ends.
   ViewerInTmux viewer(60, 20, "-u DISPLAY -u WAYLAND_DISPLAY SCFVIEW_DISPLAY=auto");
   ASSERT_TRUE(viewer.tmux().started());
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));  // no cell beyond the edge either
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // no cell beyond the edge either
   viewer.Resized(150, 70);
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // the box still in view: the view stays
   viewer.Resized(30, 10);
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {95, 47}));  // the box's top left
   viewer.Resized(140, 64);
   viewer.tmux().SendKeys({"Right"});
-  ASSERT_TRUE(viewer.ShowsSnapshot(3));
+  ASSERT_TRUE(viewer.ShowsSnapshot(3, {95, 47}));
   viewer.tmux().SendKeys({"Escape"});
   ASSERT_TRUE(viewer.Ended());
   EXPECT_EQ(viewer.ExitCode(), 0);

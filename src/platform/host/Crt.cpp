@@ -1,6 +1,7 @@
 // Text console and keyboard of the machine.
 #include "platform/Crt.h"
 
+#include "platform/GraphCore.h"
 #include "platform/host/Machine.h"
 
 // Every text mode is shown as 80 x 25: the program only asks for that one.
@@ -11,6 +12,8 @@ char ReadKey() {
   host::Machine& m = host::TheMachine();
   if (m.graphicsShown) {
     host::SnapshotScreen();
+    const DrawnArea& drawn = TheGraph.lastDrawn;
+    m.graphics.lastDrawn = {drawn.left, drawn.top, drawn.right, drawn.bottom};
     m.display->Present(m.graphics);
   }
   while (m.keyBuffer.empty()) {

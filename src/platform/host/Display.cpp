@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/host/Settings.h"
 
@@ -17,6 +18,12 @@ void Display::WriteToStandardOutput(const char* bytes, size_t count) {
     bytes += n;
     count -= static_cast<size_t>(n);
   }
+}
+
+bool TerminalCanAddressCursor() {
+  // A terminal without a TERM is taken to be the simplest one.
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 bool DisplayBuiltIn(DisplayKind kind) {
@@ -46,7 +53,8 @@ DisplayKind ChooseDisplay(DisplayKind requested) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   bool graphical = (x11 && *x11) || (wayland && *wayland);
   if (graphical && DisplayBuiltIn(DisplayKind::Window)) return DisplayKind::Window;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && DisplayBuiltIn(DisplayKind::Terminal)) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && TerminalCanAddressCursor() &&
+      DisplayBuiltIn(DisplayKind::Terminal)) {
     return DisplayKind::Terminal;
   }
   return DisplayKind::Headless;

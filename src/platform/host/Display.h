@@ -46,8 +46,11 @@ enum class DisplayKind { Auto, Window, Terminal, Headless };
 
 // Whether this build has the display.
 bool DisplayBuiltIn(DisplayKind kind);
+// False when TERM says the terminal cannot move its cursor (dumb, or unset).
+bool TerminalCanAddressCursor();
 // Auto resolved for this session: window with a graphical session, else
-// terminal when standard input and output are terminals, else headless.
+// terminal when standard input and output are terminals that can address
+// the cursor, else headless.
 DisplayKind ChooseDisplay(DisplayKind requested);
 std::unique_ptr<Display> MakeDisplay(DisplayKind kind, const Settings& settings);
 

@@ -27,8 +27,9 @@ const char kHelp[] =
     "  SCFVIEW_ADAPTER   vga, ega, cga, hercules, none       (vga)\n"
     "  SCFVIEW_HEAP      bytes the heap may hand out        (no limit)\n"
     "  SCFVIEW_SCALE     window: 1 to 8                     (2)\n"
-    "  SCFVIEW_ASPECT    window: 4:3, square                (4:3)\n"
+    "  SCFVIEW_ASPECT    window, terminal: 4:3, square      (4:3)\n"
     "  SCFVIEW_FULLSCREEN window: 0, 1                      (0)\n"
+    "  SCFVIEW_TERMINAL  auto, sixel, kitty, blocks         (auto)\n"
     "\n"
     "Exit codes: 0 Esc, 1 start-up or sprite failure, 2 bad setting,\n"
     "100 bad sprite file, 203 out of memory, 255 Ctrl-Break.\n";

@@ -77,6 +77,40 @@ bool ReadHeap(const std::string& value, Settings& s, std::string& error) {
   return true;
 }
 
+// The shape of the picture, for every display that scales it.
+bool ReadAspect(const std::string& value, Settings& s, std::string& error) {
+  if (!DisplayBuiltIn(DisplayKind::Window) && !DisplayBuiltIn(DisplayKind::Terminal)) {
+    error = Bad("SCFVIEW_ASPECT", value, "this build has no window or terminal display");
+    return false;
+  }
+  if (value == "4:3" || value == "square") {
+    s.squareAspect = value == "square";
+    return true;
+  }
+  error = Bad("SCFVIEW_ASPECT", value, "accepted: 4:3, square");
+  return false;
+}
+
+bool ReadTerminalOutput(const std::string& value, Settings& s, std::string& error) {
+  const char* name = "SCFVIEW_TERMINAL";
+  if (!DisplayBuiltIn(DisplayKind::Terminal)) {
+    error = Bad(name, value, "this build has no terminal display");
+    return false;
+  }
+  const std::pair<const char*, TerminalOutput> outputs[] = {{"auto", TerminalOutput::Auto},
+                                                            {"sixel", TerminalOutput::Sixel},
+                                                            {"kitty", TerminalOutput::Kitty},
+                                                            {"blocks", TerminalOutput::Blocks}};
+  for (const auto& [word, output] : outputs) {
+    if (value == word) {
+      s.terminalOutput = output;
+      return true;
+    }
+  }
+  error = Bad(name, value, "accepted: auto, sixel, kitty, blocks");
+  return false;
+}
+
 // The window's own settings; only a build with the window accepts them.
 bool ReadWindowSetting(const char* name, const std::string& value, Settings& s,
                        std::string& error) {
@@ -91,14 +125,6 @@ bool ReadWindowSetting(const char* name, const std::string& value, Settings& s,
       return true;
     }
     error = Bad(name, value, "accepted: 1 to 8");
-    return false;
-  }
-  if (n == "SCFVIEW_ASPECT") {
-    if (value == "4:3" || value == "square") {
-      s.squareAspect = value == "square";
-      return true;
-    }
-    error = Bad(name, value, "accepted: 4:3, square");
     return false;
   }
   if (value == "0" || value == "1") {
@@ -127,8 +153,12 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
   }
   if (const char* v = getValue("SCFVIEW_ADAPTER"); v && !ReadAdapter(v, s, error)) return false;
   if (const char* v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(v, s, error)) return false;
-  for (const char* name : {"SCFVIEW_SCALE", "SCFVIEW_ASPECT", "SCFVIEW_FULLSCREEN"}) {
+  for (const char* name : {"SCFVIEW_SCALE", "SCFVIEW_FULLSCREEN"}) {
     if (const char* v = getValue(name); v && !ReadWindowSetting(name, v, s, error)) return false;
+  }
+  if (const char* v = getValue("SCFVIEW_ASPECT"); v && !ReadAspect(v, s, error)) return false;
+  if (const char* v = getValue("SCFVIEW_TERMINAL"); v && !ReadTerminalOutput(v, s, error)) {
+    return false;
   }
   if (const char* v = getValue("SCFVIEW_SNAPSHOT")) {
     if (!MakeFolders(v)) {

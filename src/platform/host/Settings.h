@@ -10,6 +10,9 @@
 
 namespace host {
 
+// How the terminal display shows the screen; Auto asks the terminal.
+enum class TerminalOutput : uint8_t { Auto, Sixel, Kitty, Blocks };
+
 struct Settings {
   DisplayKind display = DisplayKind::Auto;
   std::vector<KeyEvent> keys;  // typed before any key of the display
@@ -20,6 +23,7 @@ struct Settings {
   int scale = 2;
   bool squareAspect = false;
   bool fullscreen = false;
+  TerminalOutput terminalOutput = TerminalOutput::Auto;
 };
 
 // Reads every SCFVIEW_ variable through getValue (getenv in the program).
