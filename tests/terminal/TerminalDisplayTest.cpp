@@ -240,6 +240,49 @@ TEST(TerminalDisplay, ASmallTerminalShowsTheBoxAndFollowsAResize) {
   viewer.ExpectTerminalGivenBack();
 }
 
+TEST(TerminalDisplay, InASmallTerminalTheViewFollowsTheBoxAndTheMouse) {
+  REQUIRE_TMUX();
+  struct Size {
+    int columns, rows;
+  };
+  for (Size size : {Size{80, 24}, Size{60, 20}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    // auto inside tmux gives blocks, whatever tmux answers.
+    ViewerInTmux viewer(size.columns, size.rows, "-u DISPLAY SCFVIEW_DISPLAY=terminal");
+    ASSERT_TRUE(viewer.tmux().started());
+    ViewOrigin box = BoxInView(size.columns, size.rows);
+    ASSERT_GT(box.column, 0);
+    ASSERT_TRUE(viewer.ShowsSnapshot(1, box));  // the box with frame 1
+    EXPECT_EQ(viewer.tmux().Format("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
+    viewer.tmux().SendKeys({"Right"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, box));  // frame 2, the view where it was
+
+    // The wheel: three rows down, then six columns left (with Shift).
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "35", "3b", "39", "3b", "39", "4d"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column, box.row + 3}));
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "38", "3b", "39", "3b", "39", "4d"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column - 6, box.row + 3}));
+    // A drag takes the screen along: pressed at (10, 10), let go at (4, 8).
+    viewer.tmux().SendKeys(
+        {"-H", "1b", "5b", "3c", "30", "3b", "31", "30", "3b", "31", "30", "4d"});
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "33", "32", "3b", "34", "3b", "38", "4d"});
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "30", "3b", "34", "3b", "38", "6d"});
+    ViewOrigin dragged{box.column, box.row + 5};
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, dragged));
+    // Up to the top with the wheel; the next step brings the box back.
+    for (int i = 0; i < 30; ++i) {
+      viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "34", "3b", "39", "3b", "39", "4d"});
+    }
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column, 0}));
+    viewer.tmux().SendKeys({"Right"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(5, box));  // frame 3, the box just in view again
+    viewer.tmux().SendKeys({"Escape"});
+    ASSERT_TRUE(viewer.Ended());
+    EXPECT_EQ(viewer.ExitCode(), 0);
+    viewer.ExpectTerminalGivenBack();  // mouse reporting off too
+  }
+}
+
 TEST(TerminalDisplay, OnTheLinuxConsoleThePictureIsClearedAway) {
   REQUIRE_TMUX();
   // The console has no alternate screen; tmux stands in for it here.
