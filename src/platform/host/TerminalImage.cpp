@@ -120,8 +120,8 @@ void AppendKittyImage(std::string& out, const ScaledPicture& picture, int id) {
   }
   uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6) !=
-      Z_OK) {
+  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK) {
     return;
   }
   std::string payload;
