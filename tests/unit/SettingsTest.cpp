@@ -69,12 +69,26 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   EXPECT_EQ(s.display, host::DisplayKind::Headless);
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
+  EXPECT_EQ(s.terminalOutput, host::TerminalOutput::Auto);
+  const std::pair<const char*, host::TerminalOutput> outputs[] = {
+      {"auto", host::TerminalOutput::Auto},
+      {"sixel", host::TerminalOutput::Sixel},
+      {"kitty", host::TerminalOutput::Kitty},
+      {"blocks", host::TerminalOutput::Blocks}};
+  for (auto [word, output] : outputs) {
+    ASSERT_TRUE(Read({{"SCFVIEW_TERMINAL", word}, {"SCFVIEW_ASPECT", "square"}}, s, error))
+        << error;
+    EXPECT_EQ(s.terminalOutput, output) << word;
+    EXPECT_TRUE(s.squareAspect);
+  }
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SCFVIEW_DISPLAY", "tv"}, {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
-      {"SCFVIEW_HEAP", "12k"},   {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_DISPLAY", "tv"},      {"SCFVIEW_ADAPTER", "VGA"},
+      {"SCFVIEW_HEAP", "-1"},         {"SCFVIEW_HEAP", "12k"},
+      {"SCFVIEW_HEAP", ""},           {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_TERMINAL", "pixels"}, {"SCFVIEW_TERMINAL", ""},
   };
   for (auto [name, value] : cases) {
     host::Settings s;
