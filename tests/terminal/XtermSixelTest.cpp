@@ -188,7 +188,15 @@ TEST(XtermSixel, ShowsTheWholeScreenStepsFollowsAResizeAndGivesTheScreenBack) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
   ViewerInXterm viewer;
   ASSERT_TRUE(viewer.Started());
-  Screenshot before = viewer.Shot();
+  // The earlier line as xterm shows it, once drawn and steady.
+  Screenshot before;
+  ASSERT_TRUE(WaitFor([&] {
+    before = viewer.Shot();
+    bool drawn = false;
+    for (int x = 0; x < before.width && !drawn; ++x) drawn = before.At(x, 5) != kBackground;
+    window_testing::Pause(100);
+    return drawn && viewer.Shot().pixels == before.pixels;
+  }));
   viewer.Go();
   ASSERT_TRUE(viewer.ShowsSnapshot(1));
   viewer.x().PointInto(viewer.window());
@@ -215,5 +223,11 @@ TEST(XtermSixel, ShowsTheWholeScreenStepsFollowsAResizeAndGivesTheScreenBack) {
     after = viewer.Shot();
     return after.pixels == before.pixels;
   });
-  EXPECT_TRUE(same) << "the screen after differs from the screen before";
+  int differing = 0;
+  for (size_t i = 0; i < after.pixels.size() && i < before.pixels.size(); ++i) {
+    differing += after.pixels[i] != before.pixels[i];
+  }
+  EXPECT_TRUE(same) << "the screen after differs from the screen before: " << after.width << "x"
+                    << after.height << " against " << before.width << "x" << before.height << ", "
+                    << differing << " pixels";
 }

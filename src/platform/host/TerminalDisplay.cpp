@@ -239,8 +239,13 @@ class TerminalDisplay final : public Display {
     g_takeSequence = console ? kTakeConsoleSequence : kTakeSequence;
     g_takeLength = console ? sizeof kTakeConsoleSequence - 1 : sizeof kTakeSequence - 1;
     InstallSignalHandlers();
-    // Until the output is known, giving back takes every output's leavings.
-    SetGiveBack(console, TerminalOutput::Auto);
+    abilities_ = TerminalAbilities{};
+    answerBegun_ = false;
+    bool asks = AsksTheTerminal(requested_, multiplexer, console);
+    // Until the answers tell the output, giving back clears every output's
+    // leavings.
+    SetGiveBack(console, asks ? TerminalOutput::Auto
+                              : ChooseTerminalOutput(requested_, multiplexer, abilities_));
     g_terminalTaken = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     WriteAll(g_takeSequence, g_takeLength);
@@ -249,7 +254,8 @@ class TerminalDisplay final : public Display {
     g_resized = 0;
     decoder_ = TerminalKeyDecoder{};
     sequenceDeadline_ = 0;
-    if (AsksTheTerminal(requested_, multiplexer, console)) AskTheTerminal();
+    asked_ = asks;
+    if (asks) AskTheTerminal();
     output_ = ChooseTerminalOutput(requested_, multiplexer, abilities_);
     SetGiveBack(console, output_);
     TextArea area = TerminalSize();
@@ -331,6 +337,10 @@ class TerminalDisplay final : public Display {
   // attributes come or the time is up. Keys typed meanwhile are kept.
   void AskTheTerminal() {
     WriteAll(kTerminalQuestions, std::strlen(kTerminalQuestions));
+    AwaitAnswers();
+  }
+
+  void AwaitAnswers() {
     int64_t deadline = NowMs() + kQuestionTimeoutMs;
     while (!abilities_.answered && !breakPending) {
       int64_t left = deadline - NowMs();
@@ -357,6 +367,7 @@ class TerminalDisplay final : public Display {
           OnMouse(*reply);
         } else {
           NoteAnswer(abilities_, *reply);
+          answerBegun_ = true;
         }
       }
     }
@@ -471,6 +482,7 @@ class TerminalDisplay final : public Display {
     int width = 0, height = 0;
     PixelPictureSize(areaWidth, areaHeight, sixel ? abilities_.sixelMaxWidth : 0,
                      sixel ? abilities_.sixelMaxHeight : 0, squareAspect_, width, height);
+    if (width < 1 || height < 1) return;  // no room: nothing to show
     ScalePicture(*screen_, width, height, next_);
     bool whole = resized || !shownSize_ || width != shown_.width || height != shown_.height;
     if (!whole && next_.pixels == shown_.pixels) return;
@@ -502,6 +514,11 @@ class TerminalDisplay final : public Display {
   void GiveBack() {
     if (!open_) return;
     open_ = false;
+    // Answers that have begun to come but are not all in would reach the
+    // shell: they are waited for (the device attributes come last).
+    if (asked_ && !abilities_.answered && (answerBegun_ || decoder_.InSequence())) {
+      AwaitAnswers();
+    }
     GiveTerminalBack();
     RemoveSignalHandlers();
     keys_.clear();
@@ -515,6 +532,8 @@ class TerminalDisplay final : public Display {
   bool squareAspect_;
   TerminalOutput output_ = TerminalOutput::Blocks;
   TerminalAbilities abilities_;
+  bool asked_ = false;        // the questions went out
+  bool answerBegun_ = false;  // some answer came
   bool open_ = false;
   const GraphicsScreen* screen_ = nullptr;
   TerminalKeyDecoder decoder_;
