@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/GraphCore.h"
+#include "platform/GraphState.h"
 #include "platform/host/Machine.h"
 #include "support/TestSupport.h"
 

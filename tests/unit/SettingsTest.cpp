@@ -97,3 +97,12 @@ TEST(Settings, BadValuesNameTheVariable) {
     EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
   }
 }
+
+TEST(Settings, AHeapOfTooManyDigitsIsTooLargeNotANonNumber) {
+  host::Settings s;
+  std::string error;
+  ASSERT_TRUE(Read({{"SCFVIEW_HEAP", "999999999999999999"}}, s, error)) << error;
+  EXPECT_EQ(*s.heapLimit, 999999999999999999u);
+  EXPECT_FALSE(Read({{"SCFVIEW_HEAP", "1234567890123456789"}}, s, error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}

@@ -38,11 +38,7 @@ bool DisplayBuiltIn(DisplayKind kind) {
       return false;
 #endif
     case DisplayKind::Terminal:
-#ifdef SCFVIEW_HAVE_TERMINAL
       return true;
-#else
-      return false;
-#endif
   }
   return false;
 }
@@ -66,10 +62,8 @@ std::unique_ptr<Display> MakeDisplay(DisplayKind kind, const Settings& settings)
     case DisplayKind::Window:
       return MakeWindowDisplay(settings);
 #endif
-#ifdef SCFVIEW_HAVE_TERMINAL
     case DisplayKind::Terminal:
       return MakeTerminalDisplay(settings);
-#endif
     default:
       (void)settings;
       return MakeHeadlessDisplay();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Graph.h"
+
 namespace host {
 namespace {
 
@@ -54,7 +56,11 @@ bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
     const char* word;
     int16_t driver;
     int16_t mode;
-  } adapters[] = {{"vga", 9, 2}, {"ega", 3, 1}, {"cga", 1, 4}, {"hercules", 7, 0}, {"none", -2, 0}};
+  } adapters[] = {{"vga", VGA, VGAHi},
+                  {"ega", EGA, EGAHi},
+                  {"cga", CGA, CGAHi},
+                  {"hercules", HercMono, HercMonoHi},
+                  {"none", grNotDetected, 0}};
   for (const auto& adapter : adapters) {
     if (value == adapter.word) {
       s.adapterDriver = adapter.driver;
@@ -67,10 +73,18 @@ bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
 }
 
 bool ReadHeap(const std::string& value, Settings& s, std::string& error) {
-  bool digits = !value.empty() && value.size() <= 18;
+  bool digits = !value.empty();
   for (char c : value) digits = digits && c >= '0' && c <= '9';
   if (!digits) {
     error = Bad("SCFVIEW_HEAP", value, "accepted: a number of bytes, decimal");
+    return false;
+  }
+  // Far past any memory, and short of the 64-bit limit.
+  constexpr size_t kMostDigits = 18;
+  if (value.size() > kMostDigits) {
+    error = Bad("SCFVIEW_HEAP", value,
+                "too large; accepted: a number of bytes, decimal, at most " +
+                    std::string(kMostDigits, '9'));
     return false;
   }
   s.heapLimit = std::strtoull(value.c_str(), nullptr, 10);

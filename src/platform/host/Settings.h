@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graph.h"
 #include "platform/host/Display.h"
 #include "platform/host/Keys.h"
 
@@ -17,13 +18,14 @@ struct Settings {
   DisplayKind display = DisplayKind::Auto;
   std::vector<KeyEvent> keys;  // typed before any key of the display
   std::optional<std::string> snapshotDir;
-  int16_t adapterDriver = 9;  // what detection reports
-  int16_t adapterMode = 2;    // the adapter's highest mode
+  int16_t adapterDriver = VGA;  // what detection reports
+  int16_t adapterMode = VGAHi;  // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
   int scale = 2;
   bool squareAspect = false;
   bool fullscreen = false;
   TerminalOutput terminalOutput = TerminalOutput::Auto;
+  std::optional<std::string> servedFile;  // a host file served as test.SCF
 };
 
 // Reads every SCFVIEW_ variable through getValue (getenv in the program).

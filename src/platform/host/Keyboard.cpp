@@ -1,0 +1,30 @@
+// The machine's keyboard: the key script first, then the display's keys.
+// A break from SIGINT or a display waits in breakPending.
+#include "platform/GraphState.h"
+#include "platform/Machine.h"
+#include "platform/host/Machine.h"
+
+void machine::KeyWanted() {
+  host::Machine& m = host::TheMachine();
+  if (!m.graphicsShown) return;
+  host::SnapshotScreen();
+  const DrawnArea& drawn = TheGraph.lastDrawn;
+  m.graphics.lastDrawn = {drawn.left, drawn.top, drawn.right, drawn.bottom};
+  m.display->Present(m.graphics);
+}
+
+machine::TypedKey machine::WaitKey() {
+  host::Machine& m = host::TheMachine();
+  if (m.scriptPosition < m.settings.keys.size()) return m.settings.keys[m.scriptPosition++];
+  return m.display->WaitKey();
+}
+
+bool machine::TakeBreak() {
+  if (!host::breakPending) return false;
+  host::breakPending = 0;
+  return true;
+}
+
+// Nothing is typed ahead here: the script and the displays hand over one
+// key at a time.
+void machine::DropTypedKeys() {}
