@@ -7,12 +7,22 @@
 #include <string>
 
 #include "platform/Graph.h"
+#include "platform/host/Quoted.h"
 
 namespace host {
 namespace {
 
+// A value as a message shows it: as it stands when it is short and plain,
+// else quoted, escaped and cut, so that it cannot drive the user's terminal
+// or fill the screen.
+std::string Shown(const std::string& value, size_t limit = 80) {
+  bool plain = value.size() <= limit;
+  for (char c : value) plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  return plain ? value : Quoted(value, limit);
+}
+
 std::string Bad(const char* name, const std::string& value, const std::string& accepted) {
-  return std::string(name) + "=" + value + ": not accepted; " + accepted;
+  return std::string(name) + "=" + Shown(value) + ": not accepted; " + accepted;
 }
 
 // mkdir -p: every missing folder along the path.
@@ -40,7 +50,7 @@ bool ReadDisplay(const std::string& value, Settings& s, std::string& error) {
   for (const auto& [word, kind] : kinds) {
     if (value != word) continue;
     if (!DisplayBuiltIn(kind)) {
-      error = Bad(name, value, "this build has no " + value + " display; " + accepted);
+      error = Bad(name, value, "this build has no " + Shown(value) + " display; " + accepted);
       return false;
     }
     s.display = kind;
@@ -158,8 +168,8 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
     std::string word;
     if (!ParseKeyScript(v, s.keys, word)) {
       error = Bad("SCFVIEW_KEYS", v,
-                  "the word \"" + word +
-                      "\" is not a key; accepted: right left up down home end pgup pgdn ins del "
+                  "the word " + Quoted(word, 40) +
+                      " is not a key; accepted: right left up down home end pgup pgdn ins del "
                       "f1..f10 esc enter tab backspace space break, one printable character, #N "
                       "(0 to 255)");
       return false;
