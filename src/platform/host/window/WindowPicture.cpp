@@ -1,4 +1,4 @@
-#include "platform/host/WindowPicture.h"
+#include "platform/host/window/WindowPicture.h"
 
 #include <algorithm>
 #include <vector>

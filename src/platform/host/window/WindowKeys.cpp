@@ -1,4 +1,4 @@
-#include "platform/host/WindowKeys.h"
+#include "platform/host/window/WindowKeys.h"
 
 #include <iconv.h>
 

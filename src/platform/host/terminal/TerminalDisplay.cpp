@@ -18,8 +18,8 @@
 
 #include "platform/host/Display.h"
 #include "platform/host/Machine.h"
-#include "platform/host/TerminalKeys.h"
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/terminal/TerminalKeys.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 namespace host {
 namespace {

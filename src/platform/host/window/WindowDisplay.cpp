@@ -29,9 +29,9 @@
 #include "platform/host/Display.h"
 #include "platform/host/Machine.h"
 #include "platform/host/Settings.h"
-#include "platform/host/WindowKeys.h"
-#include "platform/host/WindowPicture.h"
-#include "platform/host/WindowX11.h"
+#include "platform/host/window/WindowKeys.h"
+#include "platform/host/window/WindowPicture.h"
+#include "platform/host/window/WindowX11.h"
 
 namespace host {
 namespace {
