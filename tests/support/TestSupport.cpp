@@ -160,6 +160,7 @@ uint8_t PixelAt(const host::IndexedImage& image, int x, int y) {
 
 #include "platform/Graph.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 
 namespace testing_support {
 

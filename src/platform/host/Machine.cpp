@@ -1,12 +1,12 @@
 #include "platform/host/Machine.h"
 
-#include "platform/GraphCore.h"
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/GraphCore.h"
 
 namespace host {
 namespace {
@@ -14,7 +14,14 @@ namespace {
 std::unique_ptr<Machine> g_machine;
 EndHook g_endHook = nullptr;
 
-void OnInterrupt(int) { breakPending = 1; }
+// The display told about Ctrl-Break from the signal handler; set only while
+// the machine holds it.
+Display* volatile g_breakListener = nullptr;
+
+void OnInterrupt(int) {
+  breakPending = 1;
+  if (Display* display = g_breakListener) display->OnBreak();
+}
 
 void ScrollUp(TextScreen& t, uint8_t attribute) {
   std::memmove(t.chars[0], t.chars[1], sizeof t.chars[0] * (kTextRows - 1));
@@ -65,11 +72,13 @@ Machine& TheMachine() {
 }
 
 void BootMachine(const Settings& settings, std::unique_ptr<Display> display) {
+  g_breakListener = nullptr;
   g_machine = std::make_unique<Machine>();
   ResetGraphState();
   Machine& m = *g_machine;
   m.settings = settings;
   m.display = std::move(display);
+  g_breakListener = m.display.get();
   std::memset(m.text.chars, ' ', sizeof m.text.chars);
   std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
   breakPending = 0;

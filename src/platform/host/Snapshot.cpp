@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "platform/host/Machine.h"
-#include "platform/host/Png.h"
+#include "platform/host/PngModule.h"
 
 namespace host {
 namespace {
@@ -19,7 +19,7 @@ void WriteGraphics(const std::string& path) {
   image.pixels.assign(&m.graphics.pixels[0][0],
                       &m.graphics.pixels[0][0] + sizeof m.graphics.pixels);
   std::string error;
-  if (!WritePalettePng(path, image, false, error)) Warn(error);
+  if (!WritePalettePngByModule(path, image, false, error)) Warn(error);
 }
 
 void WriteText(const std::string& path) {
@@ -31,7 +31,7 @@ void WriteText(const std::string& path) {
     out += line + "\n";
   }
   std::string error;
-  if (!WriteFileAtomically(path, out, error)) Warn(error);
+  if (!WriteFileAtomicallyByModule(path, out, error)) Warn(error);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+// The export of the module scfview-png.so: Png.cpp's writers for snapshots.
+#include "platform/host/PngModule.h"
+
+namespace {
+
+constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::WritePalettePng,
+                                                 host::WriteFileAtomically};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const host::PngModuleFunctions*
+scfview_png_functions() {
+  return &kFunctions;
+}
