@@ -14,9 +14,9 @@ struct KeyEvent {
   uint8_t code;
 };
 
-inline KeyEvent CharacterKey(uint8_t code) { return {KeyEvent::Kind::Character, code}; }
-inline KeyEvent ExtendedKey(uint8_t scan) { return {KeyEvent::Kind::Extended, scan}; }
-inline KeyEvent BreakKey() { return {KeyEvent::Kind::Break, 0}; }
+constexpr KeyEvent CharacterKey(uint8_t code) { return {KeyEvent::Kind::Character, code}; }
+constexpr KeyEvent ExtendedKey(uint8_t scan) { return {KeyEvent::Kind::Extended, scan}; }
+constexpr KeyEvent BreakKey() { return {KeyEvent::Kind::Break, 0}; }
 
 // Scan codes of the extended keys the machine knows.
 namespace scan {
