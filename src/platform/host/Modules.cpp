@@ -38,7 +38,9 @@ void* LoadModuleFunction(const char* file, const char* symbol, std::string& erro
   const std::string candidates[] = {folder + file, folder + "../lib/scfview/" + file};
   for (const std::string& path : candidates) {
     if (!IsRegularFile(path)) continue;
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily, as the libraries an executable links are: binding all
+    // of SDL2's dependencies at once would cost start-up for nothing.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* why = ::dlerror();
       error = "cannot load " + path + ": " + (why ? why : "unknown error");
