@@ -61,6 +61,13 @@ void RemoveFolder() {
 
 // The machine in the 640 x 350 mode, in a folder of its own that holds the
 // sprite files; once per process.
+void BootGraphics() {
+  host::BootMachine(host::Settings{}, host::MakeHeadlessDisplay());
+  RegisterBGIDriver(EgaVgaDriverImage);
+  int16_t driver = VGA, mode = VGAMed;
+  InitGraph(driver, mode, Str(""));
+}
+
 void SetUpMachine() {
   static bool done = false;
   if (done) return;
@@ -68,10 +75,7 @@ void SetUpMachine() {
   if (::mkdtemp(g_folder) == nullptr || ::chdir(g_folder) != 0) std::abort();
   std::atexit(RemoveFolder);
   WriteFile("test.SCF", RecordBytes(FullSprite()));
-  host::BootMachine(host::Settings{}, host::MakeHeadlessDisplay());
-  RegisterBGIDriver(EgaVgaDriverImage);
-  int16_t driver = VGA, mode = VGAMed;
-  InitGraph(driver, mode, Str(""));
+  BootGraphics();
 }
 
 struct Pixel {
@@ -124,15 +128,65 @@ void BM_DrawRotatedSprite(benchmark::State& state) {
 }
 
 // Loading test.SCF (one record), the sixteen draws, captures and XOR blanks.
-// The frames' heap blocks are given back after each call, inside the timing.
+// The frames' heap blocks go with the machine, which is booted again, out of
+// the timing, every 256 calls.
 void BM_BuildFrames(benchmark::State& state) {
   SetUpMachine();
+  int calls = 0;
   for (auto _ : state) {
     BuildFrames();
-    for (int k = 1; k <= MaxFrames; ++k) {
-      std::free(Frames[k]);
-      Frames[k] = nullptr;
+    if (++calls % 256 == 0) {
+      state.PauseTiming();
+      BootGraphics();
+      state.ResumeTiming();
     }
+  }
+}
+
+// The floor for it: what the program asks for, as plain loops over a flat
+// 640 x 350 array. The file read whole, the same three sprite arrangements,
+// the same sine, cosine and rounding per cell, each frame's box copied out
+// and XORed back.
+void BM_Floor_BuildFramesPlain(benchmark::State& state) {
+  SetUpMachine();
+  static uint8_t screen[350][640];
+  static uint8_t frames[16][31][41];
+  for (auto _ : state) {
+    SpriteRecord loaded;
+    int fd = ::open("test.SCF", O_RDONLY);
+    if (fd < 0 || ::read(fd, &loaded, sizeof loaded) != static_cast<ssize_t>(sizeof loaded)) {
+      std::abort();
+    }
+    ::close(fd);
+    int8_t cells[SpriteCells];
+    for (int k = 0; k < 16; ++k) {
+      for (int a = 0; a < SpriteSide; ++a) {
+        for (int b = 0; b < SpriteSide; ++b) {
+          int from = k < 4   ? CellIndex(a, b)
+                     : k < 8 ? CellIndex(29 - b, 29 - a)
+                             : CellIndex(a, 29 - b);
+          cells[CellIndex(a, b)] = loaded.Pixels[from];
+        }
+      }
+      double rad = kFrames[k].angle * DegToRad;
+      double s = std::sin(rad), c = std::cos(rad);
+      for (int a = 0; a < SpriteSide; ++a) {
+        for (int b = 0; b < SpriteSide; ++b) {
+          int8_t v = cells[CellIndex(a, b)];
+          if (v == 0) continue;
+          int x = kFrames[k].x + RoundHalfAway(a * c + b * s);
+          int y = kFrames[k].y + RoundHalfAway((b * c - a * s) * YScale);
+          if (x >= 0 && y >= 0 && x < 640 && y < 350) screen[y][x] = v & 15;
+        }
+      }
+      for (int row = 0; row < 31; ++row) {
+        for (int col = 0; col < 41; ++col) frames[k][row][col] = screen[95 + row][95 + col];
+      }
+      for (int row = 0; row < 31; ++row) {
+        for (int col = 0; col < 41; ++col) screen[95 + row][95 + col] ^= frames[k][row][col];
+      }
+    }
+    benchmark::ClobberMemory();
   }
 }
 
@@ -175,6 +229,7 @@ BENCHMARK(BM_Floor_Write900Pixels);
 BENCHMARK(BM_DrawRotatedSprite)->Arg(0)->Arg(2)->Arg(15);
 BENCHMARK(BM_Floor_Write14400Pixels);
 BENCHMARK(BM_BuildFrames);
+BENCHMARK(BM_Floor_BuildFramesPlain);
 BENCHMARK(BM_LoadSprite100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,76 +1,26 @@
 #include "FuzzHarness.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
-#include "app/Globals.h"
-#include "platform/System.h"
-#include "platform/host/Machine.h"
+#include "platform/host/InProcess.h"
 
 namespace fuzz_support {
 namespace {
 
-std::jmp_buf g_programEnd;
-int g_exitCode = 0;
 std::string g_folder;
 int g_startFolder = -1;  // the fuzzer's own current folder, for its paths
-
-// The end hook: back to RunToEnd. Nothing on the way out owns anything
-// that needs a destructor: every exit path calls EndProcess from plain code.
-[[noreturn]] void ReturnFromProgram(int exitCode) {
-  g_exitCode = exitCode;
-  std::longjmp(g_programEnd, 1);
-}
 
 void RemoveFolder() {
   if (g_folder.empty()) return;
   std::string file = g_folder + "/test.SCF";
   ::unlink(file.c_str());
   ::rmdir(g_folder.c_str());
-}
-
-std::set<int> OpenDescriptors() {
-  std::set<int> fds;
-  DIR* dir = ::opendir("/proc/self/fd");
-  if (dir == nullptr) return fds;
-  int own = ::dirfd(dir);
-  while (dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    int fd = std::atoi(entry->d_name);
-    if (fd != own) fds.insert(fd);
-  }
-  ::closedir(dir);
-  return fds;
-}
-
-// The system's state as a fresh process has it. The loader leaves its file
-// open, and the open mode switched to read-only, when it stops halfway.
-void ResetSystem() {
-  GraphDriver = GraphMode = 0;
-  std::memset(&WorkSprite, 0, sizeof WorkSprite);
-  std::memset(&BackupSprite, 0, sizeof BackupSprite);
-  for (FrameImage& frame : Frames) frame = nullptr;
-  FrameIndex = FrameCount = 0;
-  Key = 0;
-  FileMode = 2;
-  SetIOChecks(true);
-  IOResult();
-}
-
-// The frame images live until the process ends; here a run is the process.
-void FreeFrames() {
-  for (FrameImage& frame : Frames) {
-    std::free(frame);
-    frame = nullptr;
-  }
 }
 
 class StreamDisplay final : public host::Display {
@@ -91,7 +41,11 @@ class StreamDisplay final : public host::Display {
 }  // namespace
 
 void SetUpProcess() {
-  char pattern[] = "/tmp/scfview-fuzz-XXXXXX";
+  // In memory where the host has a tmpfs there: the file is written anew
+  // for every input.
+  bool shm = ::access("/dev/shm", W_OK | X_OK) == 0;
+  char pattern[] = "/dev/shm/scfview-fuzz-XXXXXX";
+  if (!shm) std::memcpy(pattern, "/tmp/scfview-fuzz-XXXXXX", sizeof "/tmp/scfview-fuzz-XXXXXX");
   g_startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (g_startFolder < 0 || ::mkdtemp(pattern) == nullptr) {
     std::perror("scfview fuzz: temporary folder");
@@ -106,7 +60,6 @@ void SetUpProcess() {
     ::dup2(devNull, STDOUT_FILENO);
     ::close(devNull);
   }
-  host::SetEndHook(ReturnFromProgram);
 }
 
 void WriteSpriteFile(const uint8_t* data, size_t size) {
@@ -124,23 +77,16 @@ void WriteSpriteFile(const uint8_t* data, size_t size) {
 
 int RunToEnd(const host::Settings& settings, std::unique_ptr<host::Display> display,
              void (*programMain)()) {
-  std::set<int> before = OpenDescriptors();
-  ResetSystem();
   // The program's folder only while it runs: the fuzzer's corpus and
   // artifact paths are relative to its own.
   if (::chdir(g_folder.c_str()) != 0) std::abort();
-  host::BootMachine(settings, std::move(display));
-  if (setjmp(g_programEnd) == 0) {
-    programMain();
+  host::RunOutcome outcome = host::RunInProcess(settings, std::move(display), programMain);
+  if (!outcome.ended) {
     std::fputs("scfview fuzz: the program returned instead of ending\n", stderr);
     std::abort();
   }
-  for (int fd : OpenDescriptors()) {
-    if (before.count(fd) == 0) ::close(fd);
-  }
-  FreeFrames();
   if (::fchdir(g_startFolder) != 0) std::abort();
-  return g_exitCode;
+  return outcome.exitCode;
 }
 
 std::unique_ptr<host::Display> MakeStreamDisplay(std::vector<host::KeyEvent> keys) {

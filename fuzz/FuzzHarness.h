@@ -1,9 +1,8 @@
 #pragma once
 // Running the program's own code in-process, again and again, under a fuzzer.
-// The program ends itself (Halt, the runtime error stop, Ctrl-Break); the
-// harness turns each end into a return with the exit code and puts back
-// everything a run leaves behind: the system's globals, the heap blocks it
-// never frees and the files it leaves open.
+// The program ends itself (Halt, the runtime error stop, Ctrl-Break); each
+// run is on a freshly booted machine, which puts back everything the last
+// run left behind.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +16,7 @@
 namespace fuzz_support {
 
 // Once per process: a fresh temporary folder for the program (removed at
-// exit), standard output to /dev/null, the machine's end hook.
+// exit), standard output to /dev/null.
 void SetUpProcess();
 
 // Replaces test.SCF in the program's folder with the bytes.

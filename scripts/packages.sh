@@ -21,3 +21,9 @@ WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)
 
 # The terminal display's tests run scfview in tmux.
 TERMINAL_PACKAGES=(tmux)
+
+# Installing and packaging: the man pages are built with scdoc; the package
+# tests need dpkg-deb and dpkg-shlibdeps (dpkg-dev, with file for CPack),
+# lintian and man.
+BUILD_PACKAGES+=(scdoc)
+INSTALL_PACKAGES=(dpkg-dev file lintian man-db)

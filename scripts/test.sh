@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/deps.sh "${DOS_PACKAGES[@]}" "${TERMINAL_PACKAGES[@]}"
+scripts/deps.sh "${INSTALL_PACKAGES[@]}"  # the install and package tests
 for preset in default asan; do
   echo "== $preset build" >&2
   scripts/build.sh "$preset"

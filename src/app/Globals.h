@@ -15,3 +15,7 @@ extern FrameImage Frames[MaxFrames + 1];  // entries 1 to 16
 extern int16_t FrameIndex;
 extern int16_t FrameCount;
 extern char Key;
+
+// The globals as a freshly loaded program has them, for a machine that runs
+// the program more than once in one process.
+void ClearGlobals();

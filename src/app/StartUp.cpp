@@ -1,6 +1,6 @@
+#include "app/CaptureBox.h"
 #include "app/Globals.h"
 #include "app/Program.h"
-#include "app/Screen.h"
 #include "errors/FatalError.h"
 #include "platform/Graph.h"
 

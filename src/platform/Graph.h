@@ -6,9 +6,21 @@
 
 #include "platform/PString.h"
 
-// Driver and mode numbers.
+// Driver numbers, as detection reports them.
+constexpr int16_t CGA = 1;
+constexpr int16_t MCGA = 2;
+constexpr int16_t EGA = 3;
+constexpr int16_t EGAMono = 5;
+constexpr int16_t HercMono = 7;
 constexpr int16_t VGA = 9;
+// Modes: the one the program uses, and each adapter's highest.
 constexpr int16_t VGAMed = 1;  // 640 x 350, 16 colours
+constexpr int16_t CGAHi = 4;
+constexpr int16_t MCGAHi = 5;
+constexpr int16_t EGAHi = 1;
+constexpr int16_t EGAMonoHi = 3;
+constexpr int16_t HercMonoHi = 0;
+constexpr int16_t VGAHi = 2;
 // GraphResult codes.
 constexpr int16_t grOk = 0;
 constexpr int16_t grNotDetected = -2;

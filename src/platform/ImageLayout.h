@@ -59,4 +59,50 @@ inline uint8_t Pixel(const uint8_t* image, uint32_t column, uint32_t row) {
   return colour;
 }
 
+// Eight pixels at a time: colour bytes (0 to 15) read as one little-endian
+// 64-bit word, the leftmost pixel in its lowest byte.
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+
+// Bit Plane of each of the eight colours, the leftmost in bit 7. The
+// multiplier moves byte i's bit to bit 63 - i; no two products meet.
+inline uint8_t PlaneByte(uint64_t eight, uint32_t plane) {
+  return static_cast<uint8_t>((((eight >> plane) & kLowBits) * 0x8040201008040201u) >> 56);
+}
+
+// Each bit of a plane byte as a byte of 0 or 1, bit 7 in the lowest byte.
+inline uint64_t SpreadBits(uint8_t bits) {
+  uint64_t picked = (bits * kLowBits) & 0x0102040810204080u;
+  return ((picked + 0x7F7F7F7F7F7F7F7Fu) >> 7) & kLowBits;
+}
+
+// Packs Count colours, the row's pixels from column Start (a multiple of 8)
+// on, into the row's planes; Colours holds Count rounded up to 8 entries, the
+// ones past Count colour 0.
+inline void PackColours(const uint8_t* colours, uint32_t count, uint8_t* planes, uint32_t width,
+                        uint32_t start) {
+  uint32_t rowBytes = RowBytes(width);
+  uint8_t* out = planes + start / 8;
+  for (uint32_t byte = 0; byte < (count + 7) / 8; ++byte) {
+    uint64_t eight;
+    __builtin_memcpy(&eight, colours + byte * 8, 8);
+    for (uint32_t plane = 0; plane < kPlanes; ++plane) {
+      out[plane * rowBytes + byte] = PlaneByte(eight, plane);
+    }
+  }
+}
+
+// The colours of Count pixels of a row from column Start (a multiple of 8)
+// on; Colours has room for Count rounded up to 8.
+inline void UnpackColours(const uint8_t* planes, uint32_t width, uint32_t start, uint32_t count,
+                          uint8_t* colours) {
+  uint32_t rowBytes = RowBytes(width);
+  const uint8_t* in = planes + start / 8;
+  for (uint32_t byte = 0; byte < (count + 7) / 8; ++byte) {
+    uint64_t eight = SpreadBits(in[byte]) | SpreadBits(in[rowBytes + byte]) << 1 |
+                     SpreadBits(in[2 * rowBytes + byte]) << 2 |
+                     SpreadBits(in[3 * rowBytes + byte]) << 3;
+    __builtin_memcpy(colours + byte * 8, &eight, 8);
+  }
+}
+
 }  // namespace image_layout

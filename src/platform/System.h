@@ -23,6 +23,8 @@ char UpCase(char C);
 struct RecordFile {
   int32_t Handle;  // open handle, or -1 while closed
   uint16_t RecSize;
+  uint32_t Position;  // bytes read since the open
+  uint32_t Length;    // the file's length in bytes when it was opened
   PString Name;
 };
 

@@ -56,6 +56,21 @@ std::vector<SpriteRecord> NamedRecords(size_t count, bool emptyNameLast) {
   return records;
 }
 
+// count records named "A" but the one at emptyAt; bytes more or fewer at the
+// end make the last record partial.
+std::function<void(const std::string&)> EmptyNameAt(size_t count, size_t emptyAt,
+                                                    long extraBytes = 0) {
+  return [=](const std::string& path) {
+    std::vector<SpriteRecord> records = NamedRecords(count, false);
+    records[emptyAt] = BlankSprite("");
+    std::string bytes;
+    for (const SpriteRecord& r : records) bytes += RecordBytes(r);
+    if (extraBytes < 0) bytes.resize(bytes.size() - static_cast<size_t>(-extraBytes));
+    bytes += std::string(static_cast<size_t>(extraBytes > 0 ? extraBytes : 0), 'x');
+    WriteBytes(path, bytes);
+  };
+}
+
 // What a run may not change: the entry itself, and a file's bytes.
 struct Entry {
   bool exists = false;
@@ -163,6 +178,16 @@ TEST(BadInput, EverySpriteFileEndsAsItShouldAndStaysUntouched) {
       {"every byte 0x80, two records", Bytes(std::string(2 * kRecord, '\x80')), 1, kNoSprite},
       {"300 records, no name empty", Records(NamedRecords(300, false)), 1, kNoSprite},
       {"20,000 records, the empty name last", Records(NamedRecords(20000, true)), 0, ""},
+      // Records are read ahead 64 KiB at a time: 69 records fit in the first
+      // block, the 70th starts in it and ends in the next.
+      {"69 records, the empty name last", EmptyNameAt(69, 68), 0, ""},
+      {"70 records, the empty name last, across a block edge", EmptyNameAt(70, 69), 0, ""},
+      {"71 records, the empty name last", EmptyNameAt(71, 70), 0, ""},
+      {"140 records, the empty name before a block edge", EmptyNameAt(140, 68), 0, ""},
+      {"140 records, the empty name across a block edge", EmptyNameAt(140, 69), 0, ""},
+      {"140 records, the empty name after a block edge", EmptyNameAt(140, 70), 0, ""},
+      {"69 records and 607 bytes, ending at a block edge", EmptyNameAt(69, 3, 607), 100, kStop100},
+      {"70 records less a byte", EmptyNameAt(70, 3, -1), 100, kStop100},
       {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, 1,
        kNoFile},
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, 1,
@@ -173,6 +198,10 @@ TEST(BadInput, EverySpriteFileEndsAsItShouldAndStaysUntouched) {
       {"a symbolic link to a directory",
        [](const std::string& path) { ASSERT_EQ(symlink("/", path.c_str()), 0); }, 1, kNoFile},
       {"a read-only file", WithMode(Record(0, 5), 0444), 0, ""},
+      // A file the system calls empty is empty, whatever reads would give.
+      {"a link to a zero-length file with content",
+       [](const std::string& path) { ASSERT_EQ(symlink("/proc/self/environ", path.c_str()), 0); },
+       100, kStop100},
   };
   RunMatrix(inputs, {SCFVIEW_BINARY});
 }

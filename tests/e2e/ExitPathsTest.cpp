@@ -158,9 +158,37 @@ TEST(ExitPaths, HelpVersionAndStrayArguments) {
   RunResult version = RunProgram({SCFVIEW_BINARY, "--version"}, dir.path());
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("scfview ", 0), 0u);
+  // An argument is a sprite file to serve: one that is not there is named.
   WriteSpriteFile(dir / "test.SCF", {SomeSprite()});
   RunResult stray = RunProgram({SCFVIEW_BINARY, "extra"}, dir.path(),
                                {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "esc"}});
-  EXPECT_EQ(stray.exitCode, 0);
-  EXPECT_NE(stray.err.find("\"extra\""), std::string::npos);
+  EXPECT_EQ(stray.exitCode, 2);
+  EXPECT_EQ(stray.err, "scfview: extra: no such file\n");
+}
+
+// A shared snapshot folder cannot turn the snapshots against their user: a
+// link planted at any name a run could use for its temporary files, or at a
+// snapshot's own name, is not written through.
+TEST(ExitPaths, SnapshotsAreNotWrittenThroughLinksInTheirFolder) {
+  TempDir dir;
+  WriteSpriteFile(dir / "test.SCF", {SomeSprite()});
+  WriteBytes(dir / "victim", "precious");
+  ASSERT_EQ(mkdir((dir / "snap").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("../victim", (dir / "snap/text.txt").c_str()), 0);
+  // After exec the shell's process number is the program's.
+  std::string plant =
+      "for name in screen-0001.png screen-0002.png screen-0003.png text.txt; do "
+      "ln -s ../victim snap/.$name.$$.tmp; done; exec '" SCFVIEW_BINARY "'";
+  RunResult r = RunProgram({"/bin/sh", "-c", plant}, dir.path(),
+                           {{"SCFVIEW_DISPLAY", "headless"},
+                            {"SCFVIEW_SNAPSHOT", dir / "snap"},
+                            {"SCFVIEW_KEYS", "right esc"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "victim"), "precious");
+  ReadSnapshot(dir / "snap/screen-0001.png");
+  EXPECT_NE(r.err.find("\"" + dir / "snap/text.txt\" is a symbolic link"), std::string::npos)
+      << r.err;
+  struct stat info {};
+  ASSERT_EQ(lstat((dir / "snap/text.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
 }

@@ -113,4 +113,11 @@ TEST(Choice, PartialAndEmptyFilesAreReportedAfterTheWholeRecords) {
   r = RunTool({"list", "empty.SCF"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("empty"), std::string::npos) << r.err;
+
+  // A file the system reports as empty is empty, whatever reads give, as
+  // for scfview's loader.
+  r = RunTool({"list", "/proc/self/environ"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("0 records, 0 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("\"/proc/self/environ\": empty"), std::string::npos) << r.err;
 }

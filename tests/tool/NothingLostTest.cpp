@@ -1,8 +1,15 @@
 // No output file is lost or half-written, and bad input writes nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "ToolSupport.h"
 
@@ -23,6 +30,23 @@ RunResult RunToolLimited(const std::vector<std::string>& args, const std::string
       std::string(killed ? "" : "trap '' XFSZ; ") + "ulimit -f 1; exec " + SCFTOOL_BINARY;
   for (const std::string& a : args) command += " '" + a + "'";
   return RunProgram({"/bin/sh", "-c", command}, folder);
+}
+
+// Whether the folder's file system makes files without a name, which a
+// killed run cannot leave behind.
+bool MakesUnnamedFiles(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
+// The names of a sprite file's records, in order.
+std::vector<std::string> RecordNames(const std::string& bytes) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at + 941 <= bytes.size(); at += 941) {
+    names.push_back(bytes.substr(at + 1, static_cast<uint8_t>(bytes[at])));
+  }
+  return names;
 }
 
 }  // namespace
@@ -59,6 +83,18 @@ TEST(NothingLost, ExistingOutputIsReplacedOnlyWithForce) {
   EXPECT_EQ(ReadBytes(dir / "f/frame-16.png"), "old");
   EXPECT_EQ(RunTool({"frames", kSample, "--dir", "f", "--force"}, dir.path()).exitCode, 0);
   EXPECT_EQ(Entries(dir / "f").size(), 16u);
+
+  // The longest name a folder entry holds is made, replaced and added to.
+  TempDir longest;
+  std::string name = std::string(251, 'n') + ".SCF";
+  for (const char* how : {"--name=a", "--force", "--append"}) {
+    std::vector<std::string> args = {"import", kArt, "-o", name, "--name=a"};
+    if (std::string(how) != "--name=a") args.push_back(how);
+    RunResult r = RunTool(args, longest.path());
+    EXPECT_EQ(r.exitCode, 0) << how << ": " << r.err;
+  }
+  EXPECT_EQ(ReadBytes(longest / name).size(), 2 * 941u);
+  EXPECT_EQ(Entries(longest.path()), std::vector<std::string>{name});
 }
 
 TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
@@ -79,7 +115,10 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     if (!killed) {
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-      // A failed write takes its temporary file with it.
+    }
+    // A failed write takes its temporary file with it; a killed one has
+    // none to leave where files are made without a name.
+    if (!killed || MakesUnnamedFiles(dir.path())) {
       EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"s.SCF"});
     }
   }
@@ -93,6 +132,125 @@ TEST(NothingLost, AFrameSetCutShortIsTakenBack) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("frame-09.png"), std::string::npos) << r.err;
   EXPECT_EQ(Entries(dir / "f"), std::vector<std::string>{"frame-09.png"});
+
+  // Over an old set, the same failure leaves every old frame byte for byte.
+  TempDir old;
+  ASSERT_EQ(RunTool({"frames", kSample, "--dir", "f", "--scale", "2"}, old.path()).exitCode, 0);
+  std::remove((old / "f/frame-09.png").c_str());
+  std::filesystem::create_directories(old / "f/frame-09.png");
+  std::map<std::string, std::string> before;
+  for (const std::string& name : Entries(old / "f")) {
+    if (name != "frame-09.png") before[name] = ReadBytes(old / ("f/" + name));
+  }
+  ASSERT_EQ(before.size(), 15u);
+  r = RunTool({"frames", kSample, "--dir", "f", "--force"}, old.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("frame-09.png\" is a folder"), std::string::npos) << r.err;
+  for (const auto& [name, bytes] : before) {
+    EXPECT_TRUE(ReadBytes(old / ("f/" + name)) == bytes) << name << " changed";
+  }
+  EXPECT_EQ(Entries(old / "f").size(), 16u);
+}
+
+TEST(NothingLost, AppendsAtTheSameTimeBothLand) {
+  TempDir dir;
+  const std::string run =
+      std::string("'") + SCFTOOL_BINARY + "' import '" + kArt + "' -o s.SCF --append --name ";
+  // Twenty pairs, every other one onto a file that is not there yet.
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    bool existing = pair % 2 == 0;
+    std::remove((dir / "s.SCF").c_str());
+    if (existing) WriteBytes(dir / "s.SCF", RecordBytes(BlankSprite("old")));
+    RunProgram({"/bin/sh", "-c",
+                "(" + run + "a 2>a.err; echo $? >a.code) & (" + run +
+                    "b 2>b.err; echo $? >b.code) & wait"},
+               dir.path());
+    std::vector<std::string> names = RecordNames(ReadBytes(dir / "s.SCF"));
+    std::vector<std::string> expected;
+    if (existing) expected.push_back("old");
+    for (const char* who : {"a", "b"}) {
+      std::string err = ReadBytes(dir / (std::string(who) + ".err"));
+      if (ReadBytes(dir / (std::string(who) + ".code")) == "0\n") {
+        expected.push_back(who);
+        EXPECT_EQ(err, "");
+      } else {
+        // A run that could not add its record says so, and suggests nothing
+        // that would wipe the other's.
+        EXPECT_NE(err.find("nothing appended"), std::string::npos) << who << ": " << err;
+        EXPECT_EQ(err.find("--force"), std::string::npos) << who << ": " << err;
+      }
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_GE(expected.size(), existing ? 2u : 1u);
+  }
+}
+
+// Outputs a replacing rename would cut off from the file they stand for are
+// left as they are, with every flag: a symbolic link (neither it nor the
+// file it names changes) and a file of two hard links.
+TEST(NothingLost, LinksAreNeitherCutNorFollowed) {
+  const std::string one = ReadBytes(kSample);
+  for (bool symbolic : {true, false}) {
+    for (const char* how : {"", "--force", "--append"}) {
+      SCOPED_TRACE(std::string(symbolic ? "symbolic link" : "hard link") + " " + how);
+      TempDir dir;
+      WriteBytes(dir / "target.SCF", one);
+      if (symbolic) {
+        ASSERT_EQ(symlink("target.SCF", (dir / "out.SCF").c_str()), 0);
+      } else {
+        ASSERT_EQ(link((dir / "target.SCF").c_str(), (dir / "out.SCF").c_str()), 0);
+      }
+      std::vector<std::string> args = {"import", kArt, "-o", "out.SCF", "--name", "x"};
+      if (*how != '\0') args.push_back(how);
+      RunResult r = RunTool(args, dir.path());
+      EXPECT_EQ(r.exitCode, 1);
+      std::string message = symbolic       ? "\"out.SCF\" is a symbolic link; it is left as it is"
+                            : *how == '\0' ? "\"out.SCF\" exists; --force replaces it"
+                                           : "\"out.SCF\" has 2 hard links";
+      EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+      EXPECT_EQ(ReadBytes(dir / "target.SCF"), one);
+      struct stat out {
+      }, target{};
+      ASSERT_EQ(lstat((dir / "out.SCF").c_str(), &out), 0);
+      ASSERT_EQ(lstat((dir / "target.SCF").c_str(), &target), 0);
+      if (symbolic) {
+        ASSERT_TRUE(S_ISLNK(out.st_mode));
+        EXPECT_EQ(std::filesystem::read_symlink(dir / "out.SCF"), "target.SCF");
+      } else {
+        EXPECT_EQ(out.st_ino, target.st_ino);
+      }
+      EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"out.SCF", "target.SCF"}));
+    }
+  }
+}
+
+// As root, a replaced file keeps its owner and permission bits but never a
+// set-user-ID or set-group-ID bit, which on a file root wrote would hand its
+// user root's rights.
+TEST(NothingLost, SetIdBitsDoNotOutliveAReplacementByRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "there is no user \"nobody\" to own the file";
+  for (const char* how : {"--append", "--force"}) {
+    SCOPED_TRACE(how);
+    TempDir dir;
+    std::string path = dir / "s.SCF";
+    WriteBytes(path, ReadBytes(kSample));
+    if (chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+      GTEST_SKIP() << "cannot give a file to \"nobody\": " << std::strerror(errno);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 06755), 0);
+    RunResult r = RunTool({"import", kArt, "-o", "s.SCF", "--name", "x", how}, dir.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+    EXPECT_EQ(info.st_gid, nobody->pw_gid);
+  }
 }
 
 TEST(NothingLost, AppendAddsOneRecordAndRefusesAPartialFile) {
@@ -147,12 +305,21 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
   WriteRgbaPng(dir / "odd.png", 1, 1, {0x123456FF});
   WriteBytes(dir / "empty.SCF", "");
   WriteBytes(dir / "part.SCF", std::string(1000, '\0'));
+  // A 1 x 1 grey picture, then 100 MB of compressed zeros: about 100 KB.
+  WriteBytes(dir / "bomb.png", PngFromChunks({{"IHDR", PngHeader(1, 1, 8, 0)},
+                                              {"IDAT", Compressed(std::string(2, '\0'), 100 << 20)},
+                                              {"IEND", ""}}));
+  // Two palette colours; the fourth pixel has index 5.
+  WriteBytes(dir / "index.png", PngFromChunks({{"IHDR", PngHeader(4, 1, 8, 3)},
+                                               {"PLTE", std::string(6, '\x7F')},
+                                               {"IDAT", Compressed(std::string("\0\0\1\0\5", 5))},
+                                               {"IEND", ""}}));
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   const Case cases[] = {
-      {{"import", "bad.txt", "--name", "a"}, "bad.txt:5:30: 'G' is not"},
+      {{"import", "bad.txt", "--name", "a"}, "\"bad.txt\":5:30: 'G' is not"},
       {{"import", "short.txt", "--name", "a"}, "29 lines, not 30"},
       {{"import", "fake.png", "--name", "a"}, "not a PNG file"},
       {{"import", "cut.png", "--name", "a"}, "damaged or cut-short PNG"},
@@ -164,6 +331,11 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
       {{"frames", "part.SCF"}, "59 bytes after the last whole record"},
       {{"export", "missing.SCF"}, "No such file"},
       {{"export", "."}, "not a regular file"},
+      {{"import", "bomb.png", "--name", "a"}, "more compressed image data than its 1 x 1 pixels"},
+      {{"import", "index.png", "--name", "a"},
+       "\"index.png\": pixel (3, 0) has palette index 5, past the palette's 2 colours"},
+      // A name that would clear the user's terminal is shown, not obeyed.
+      {{"export", "\x1B[2J.SCF"}, "\"\\x1B[2J.SCF\": No such file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -173,6 +345,7 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
     EXPECT_FALSE(PathExists(dir / "out.SCF"));
     EXPECT_FALSE(PathExists(dir / "out.png"));
   }

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,55 @@ void WriteRgbaPng(const std::string& path, int width, int height,
   }
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr))
       << image.message;
+}
+
+std::string PngFromChunks(const std::vector<std::pair<std::string, std::string>>& chunks) {
+  auto bigEndian = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::string file = "\x89PNG\r\n\x1a\n";
+  for (const auto& [type, data] : chunks) {
+    std::string typed = type + data;
+    file += bigEndian(static_cast<uint32_t>(data.size())) + typed;
+    file += bigEndian(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  }
+  return file;
+}
+
+std::string PngHeader(int width, int height, int depth, int colourType) {
+  std::string header(13, '\0');
+  for (int i = 0; i < 4; ++i) {
+    header[static_cast<size_t>(i)] = static_cast<char>(width >> (24 - 8 * i));
+    header[static_cast<size_t>(4 + i)] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  header[8] = static_cast<char>(depth);
+  header[9] = static_cast<char>(colourType);
+  return header;
+}
+
+std::string Compressed(const std::string& bytes, size_t zerosAfter) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
+  std::string out;
+  std::vector<Bytef> buffer(1 << 16);
+  const std::string zeros(1 << 20, '\0');
+  auto feed = [&](const std::string& in, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    do {
+      stream.next_out = buffer.data();
+      stream.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&stream, flush);
+      out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - stream.avail_out);
+    } while (stream.avail_out == 0);
+  };
+  feed(bytes, Z_NO_FLUSH);
+  for (; zerosAfter > zeros.size(); zerosAfter -= zeros.size()) feed(zeros, Z_NO_FLUSH);
+  feed(zeros.substr(0, zerosAfter), Z_FINISH);
+  deflateEnd(&stream);
+  return out;
 }
 
 host::IndexedImage ReadPicture(const std::string& path) {

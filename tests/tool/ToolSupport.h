@@ -15,6 +15,14 @@ testing_support::RunResult RunTool(const std::vector<std::string>& args, const s
 void WriteRgbaPng(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels);
 
+// A PNG file put together chunk by chunk (type and data each; the lengths
+// and checksums are added), for files no encoder would write.
+std::string PngFromChunks(const std::vector<std::pair<std::string, std::string>>& chunks);
+// The IHDR chunk's data, and bytes compressed as IDAT holds them, followed
+// by that many zero bytes more.
+std::string PngHeader(int width, int height, int depth, int colourType);
+std::string Compressed(const std::string& bytes, size_t zerosAfter = 0);
+
 // A palette PNG as written by scftool; fails the test if it is not one.
 host::IndexedImage ReadPicture(const std::string& path);
 

@@ -84,3 +84,27 @@ TEST(Settings, BadValuesNameTheVariable) {
     EXPECT_NE(error.find(std::string(name) + "=" + value), std::string::npos) << error;
   }
 }
+
+TEST(Settings, AHeapOfTooManyDigitsIsTooLargeNotANonNumber) {
+  host::Settings s;
+  std::string error;
+  ASSERT_TRUE(Read({{"SCFVIEW_HEAP", "999999999999999999"}}, s, error)) << error;
+  EXPECT_EQ(*s.heapLimit, 999999999999999999u);
+  EXPECT_FALSE(Read({{"SCFVIEW_HEAP", "1234567890123456789"}}, s, error));
+  EXPECT_NE(error.find("too large"), std::string::npos) << error;
+}
+
+// A bad value reaches the user's terminal: control bytes are shown escaped,
+// and a long value or word is cut, not echoed whole.
+TEST(Settings, BadValuesAreShownEscapedAndCut) {
+  host::Settings s;
+  std::string error;
+  EXPECT_FALSE(Read({{"SCFVIEW_ADAPTER", "\x1b]0;owned\x07"}}, s, error));
+  EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1B"), std::string::npos) << error;
+  std::string word(131072, 'q');
+  EXPECT_FALSE(Read({{"SCFVIEW_KEYS", "right " + word}}, s, error));
+  EXPECT_LT(error.size(), 600u);
+  EXPECT_NE(error.find("SCFVIEW_KEYS="), std::string::npos) << error;
+  EXPECT_NE(error.find("..."), std::string::npos) << error;
+}

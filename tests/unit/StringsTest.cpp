@@ -4,6 +4,7 @@
 
 #include "errors/UpperCase.h"
 #include "platform/PString.h"
+#include "platform/host/Quoted.h"
 
 namespace {
 
@@ -37,4 +38,23 @@ TEST(PString, AppendStopsAtCapacityAndComparesLengthAndBytes) {
   EXPECT_TRUE(StrEqual(Str(""), Bytes("")));
   EXPECT_TRUE(StrContains(Str("a/b.c/d"), '.'));
   EXPECT_FALSE(StrContains(Str("test"), '.'));
+}
+
+TEST(Quoted, EscapesWhatATerminalWouldObeyAndCutsLongText) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"test.SCF", 200, "\"test.SCF\""},
+      {"", 200, "\"\""},
+      {"\x1B]0;title\x07", 200, "\"\\x1B]0;title\\x07\""},
+      {"a\"b\\c\x7F\xC3\xA9", 200, "\"a\\x22b\\x5Cc\\x7F\\xC3\\xA9\""},
+      {"abcdef", 8, "\"abcdef\""},      // just fits, quotes counted
+      {"abcdefg", 8, "\"abcdef\"..."},  // cut after a whole character
+      {"ab\x01", 6, "\"ab\"..."},       // never half an escape
+      {std::string(131072, 'x'), 200, "\"" + std::string(198, 'x') + "\"..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::Quoted(c.text, c.limit), c.shown) << c.shown;
 }

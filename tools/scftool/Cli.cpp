@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/host/Quoted.h"
+
 namespace scftool {
 
 bool ParseArguments(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
@@ -45,7 +47,7 @@ bool ParseArguments(const std::vector<std::string>& args, const std::set<std::st
     } else if (flagOptions.count(option) != 0 && !inlineValue) {
       parsed.flags.insert(option);
     } else {
-      error = "unknown option " + word;
+      error = "unknown option " + host::Quoted(word);
       return false;
     }
   }

@@ -4,6 +4,7 @@
 #include "Output.h"
 #include "Pictures.h"
 #include "TextArt.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 
@@ -41,7 +42,7 @@ int ExportCommand(const std::vector<std::string>& args) {
     }
   }
   bool force = parsed.Has("--force");
-  if (!force && PathExists(output)) return Failure(ExistsMessage(output));
+  if (!MayWrite(output, force, error)) return Failure(error);
 
   auto valueOf = [&](const char* option) -> const std::string* {
     return parsed.Has(option) ? &parsed.values[option] : nullptr;
@@ -61,7 +62,7 @@ int ExportCommand(const std::vector<std::string>& args) {
            " cells hold values outside 1 to 15; text art has their low four bits");
     }
   } else if (!host::EncodePalettePng(Scaled(SpritePicture(picked.record), scale), true, bytes)) {
-    return Failure(output + ": the PNG could not be encoded");
+    return Failure(host::Quoted(output) + ": the PNG could not be encoded");
   }
   if (!WriteOutputFile(output, bytes, force, error)) return Failure(error);
   return kExitOk;

@@ -12,6 +12,7 @@
 #include "HostedSystem.h"
 #include "Output.h"
 #include "Pictures.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 
@@ -24,7 +25,8 @@ const char kFramesHelp[] =
     "(the same code draws them), each the 41 x 31 capture box:\n"
     "  -o OUT.png  a sheet of 4 x 4 frames in frame order, row by row (164 x 124)\n"
     "  -o OUT.gif  a looping animation, one frame every 0.2 s\n"
-    "  --dir DIR   DIR/frame-01.png ... DIR/frame-16.png (DIR is made if missing)\n"
+    "  --dir DIR   DIR/frame-01.png ... DIR/frame-16.png (DIR is made if missing;\n"
+    "              all sixteen or, on a failure, none)\n"
     "\n"
     "  --record N   the Nth record (from 1)\n"
     "  --name NAME  the record scfview's loader takes for NAME\n"
@@ -63,26 +65,19 @@ std::string FrameFileName(const std::string& folder, int k) {
   return folder + name;
 }
 
+// All sixteen or none: each file is written whole before any takes its name.
 int WriteFolder(const std::string& folder, const FrameSet& set, int scale, bool force) {
-  std::string error;
-  std::vector<std::string> bytes(16);
+  std::vector<host::OutputBytes> files(16);
   for (int k = 0; k < 16; ++k) {
+    host::OutputBytes& file = files[static_cast<size_t>(k)];
+    file.path = FrameFileName(folder, k + 1);
     if (!host::EncodePalettePng(Scaled(set.frames[static_cast<size_t>(k)], scale), false,
-                                bytes[static_cast<size_t>(k)])) {
-      return Failure(FrameFileName(folder, k + 1) + ": the PNG could not be encoded");
+                                file.bytes)) {
+      return Failure(host::Quoted(file.path) + ": the PNG could not be encoded");
     }
   }
-  // A set cut short is taken back, as far as this run made it.
-  std::vector<std::string> made;
-  for (int k = 0; k < 16; ++k) {
-    std::string path = FrameFileName(folder, k + 1);
-    bool existed = PathExists(path);
-    if (!WriteOutputFile(path, bytes[static_cast<size_t>(k)], force, error)) {
-      for (const std::string& m : made) std::remove(m.c_str());
-      return Failure(error);
-    }
-    if (!existed) made.push_back(path);
-  }
+  std::string error;
+  if (!WriteOutputSet(files, force, error)) return Failure(error);
   return kExitOk;
 }
 
@@ -110,13 +105,11 @@ int FramesCommand(const std::vector<std::string>& args) {
   }
   bool force = parsed.Has("--force");
   std::string folder = parsed.Has("--dir") ? parsed.values["--dir"] : "";
-  if (!force) {
-    for (int k = 1; k <= 16 && !folder.empty(); ++k) {
-      if (PathExists(FrameFileName(folder, k)))
-        return Failure(ExistsMessage(FrameFileName(folder, k)));
-    }
-    if (!output.empty() && PathExists(output)) return Failure(ExistsMessage(output));
+  // Before the work: a folder still to be made holds nothing in the way.
+  for (int k = 1; k <= 16 && !folder.empty() && PathExists(folder); ++k) {
+    if (!MayWrite(FrameFileName(folder, k), force, error)) return Failure(error);
   }
+  if (!output.empty() && !MayWrite(output, force, error)) return Failure(error);
 
   auto valueOf = [&](const char* option) -> const std::string* {
     return parsed.Has(option) ? &parsed.values[option] : nullptr;
@@ -132,7 +125,7 @@ int FramesCommand(const std::vector<std::string>& args) {
 
   if (!folder.empty()) {
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-      return Failure(folder + ": " + std::strerror(errno));
+      return Failure(host::Quoted(folder) + ": " + std::strerror(errno));
     }
     return WriteFolder(folder, set, scale, force);
   }
@@ -140,9 +133,11 @@ int FramesCommand(const std::vector<std::string>& args) {
   if (kind == ".gif") {
     std::vector<host::IndexedImage> frames;
     for (const host::IndexedImage& frame : set.frames) frames.push_back(Scaled(frame, scale));
-    if (!EncodeGif(frames, kGifDelay, bytes, error)) return Failure(output + ": " + error);
+    if (!EncodeGif(frames, kGifDelay, bytes, error)) {
+      return Failure(host::Quoted(output) + ": " + error);
+    }
   } else if (!host::EncodePalettePng(Scaled(Sheet(set), scale), false, bytes)) {
-    return Failure(output + ": the PNG could not be encoded");
+    return Failure(host::Quoted(output) + ": the PNG could not be encoded");
   }
   if (!WriteOutputFile(output, bytes, force, error)) return Failure(error);
   return kExitOk;

@@ -1,16 +1,15 @@
 #include "HostedSystem.h"
 
-#include <csetjmp>
-#include <csignal>
 #include <cstring>
 #include <memory>
 
+#include "app/CaptureBox.h"
 #include "app/Globals.h"
 #include "app/Program.h"
-#include "app/Screen.h"
 #include "platform/Graph.h"
 #include "platform/System.h"
 #include "platform/host/Display.h"
+#include "platform/host/InProcess.h"
 #include "platform/host/Machine.h"
 #include "sprite/LoadSprite.h"
 
@@ -32,23 +31,13 @@ class CaptureDisplay final : public host::Display {
 };
 
 std::string g_output;
-std::jmp_buf g_ended;
-volatile int g_exitCode = 0;
 
-// The system ends its process here; the hook takes us back to the call.
-// The system's code holds nothing that needs undoing on the way.
-[[noreturn]] void OnEnd(int exitCode) {
-  g_exitCode = exitCode;
-  std::longjmp(g_ended, 1);
-}
-
-void BootOnce() {
-  static bool booted = false;
-  if (booted) return;
-  booted = true;
-  host::BootMachine(host::Settings{}, std::make_unique<CaptureDisplay>(g_output));
-  // The machine reads Ctrl+C as Ctrl-Break for its program; the tool just stops.
-  std::signal(SIGINT, SIG_DFL);
+// Each run on a fresh machine that shows nothing and keeps what the program
+// writes. The machine reads Ctrl+C as Ctrl-Break only for a program that is
+// the whole process; the tool just stops.
+host::RunOutcome Run(void (*body)()) {
+  g_output.clear();
+  return host::RunInProcess(host::Settings{}, std::make_unique<CaptureDisplay>(g_output), body);
 }
 
 std::string Trimmed(std::string text) {
@@ -87,47 +76,32 @@ LoadOutcome LoadAsViewer(const std::string& path, const std::string& spriteName)
     outcome.message = "names of more than 255 bytes do not reach the loader";
     return outcome;
   }
-  BootOnce();
-  g_output.clear();
   g_fileName = ToPString(file);
   g_spriteName = ToPString(spriteName);
-  uint8_t fileMode = FileMode;
-  host::SetEndHook(OnEnd);
-  if (setjmp(g_ended) == 0) {
-    LoadSprite(g_fileName, g_spriteName, g_loaded);
+  host::RunOutcome run = Run([] { LoadSprite(g_fileName, g_spriteName, g_loaded); });
+  if (run.ended) {
+    outcome.exitCode = run.exitCode;
+    outcome.message = Trimmed(g_output);
+  } else {
     outcome.loaded = true;
     outcome.record = g_loaded;
-  } else {
-    outcome.exitCode = g_exitCode;
-    outcome.message = Trimmed(g_output);
   }
-  host::SetEndHook(nullptr);
-  FileMode = fileMode;
-  SetIOChecks(true);
-  IOResult();
   return outcome;
 }
 
 FrameSet BuildFrameSet(const SpriteRecord& record) {
-  static bool started = false;
   FrameSet set;
-  BootOnce();
-  g_output.clear();
   g_loaded = record;
-  host::SetEndHook(OnEnd);
-  if (setjmp(g_ended) == 0) {
-    if (!started) {
-      started = true;
-      StartUp();
-    }
+  host::RunOutcome run = Run([] {
+    StartUp();
     BuildFramesFrom(g_loaded);
-    set.built = true;
-  } else {
+  });
+  if (run.ended) {
     set.message = Trimmed(g_output);
     if (set.message.empty()) set.message = "the frames could not be built";
+    return set;
   }
-  host::SetEndHook(nullptr);
-  if (!set.built) return set;
+  set.built = true;
   const host::GraphicsScreen& screen = host::TheMachine().graphics;
   for (int k = 1; k <= MaxFrames; ++k) {
     PutImage(CaptureLeft, CaptureTop, Frames[k], CopyPut);

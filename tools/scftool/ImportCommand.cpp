@@ -1,4 +1,10 @@
 // scftool import: a PNG or text art as a sprite record.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +14,7 @@
 #include "Pictures.h"
 #include "SpriteFile.h"
 #include "TextArt.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 
@@ -25,7 +32,8 @@ const char kImportHelp[] =
     "  or text art: 30 lines of 30 characters, row by row from the top, '.'\n"
     "    for no pixel and 0-9, A-F for the colours 0 to 15.\n"
     "\n"
-    "  --append  add the record to FILE (created if missing)\n"
+    "  --append  add the record to FILE (created if missing), under a lock, so\n"
+    "            that runs at the same time each add theirs\n"
     "  --force   replace FILE if it exists\n"
     "  --strict  refuse PNG colours that are not exactly one of the 16\n";
 
@@ -45,7 +53,8 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
   if (!ReadFileBytes(input, bytes, error)) return Failure(error), false;
   bool isPng = bytes.compare(0, 8, kPngSignature, 8) == 0;
   if (!isPng) {
-    if (ExtensionOf(input) == ".png") return Failure(input + ": not a PNG file"), false;
+    if (ExtensionOf(input) == ".png")
+      return Failure(host::Quoted(input) + ": not a PNG file"), false;
     if (!ParseTextArt(bytes, input, record, error)) return Failure(error), false;
     return true;
   }
@@ -58,11 +67,87 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
                       " pixels are not exactly one of the 16 colours (the first at (" +
                       std::to_string(mapping.firstX) + ", " + std::to_string(mapping.firstY) +
                       "), RGBA " + Hex(mapping.firstRgba);
-  if (strict) return Failure(input + ": " + where + "); --strict refuses them"), false;
+  if (strict)
+    return Failure(host::Quoted(input) + ": " + where + "); --strict refuses them"), false;
   std::string became =
       mapping.firstColour < 0 ? "no pixel" : "colour " + std::to_string(mapping.firstColour);
-  Note(input + ": " + where + ", became " + became + "); each is the nearest colour now");
+  Note(host::Quoted(input) + ": " + where + ", became " + became +
+       "); each is the nearest colour now");
   return true;
+}
+
+// Another run that replaces the file between its open and its lock sends
+// this one round again, to the new file; past this many rounds it gives up.
+constexpr int kAppendRounds = 50;
+// How long another program may hold the lock before this one gives up.
+constexpr int kLockWaitMilliseconds = 10000;
+
+bool LockExclusively(int fd) {
+  for (int waited = 0; waited < kLockWaitMilliseconds; ++waited) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    usleep(1000);
+  }
+  errno = EWOULDBLOCK;
+  return false;
+}
+
+// Adds the record at the end of the file (made if missing). The file is
+// locked from its read to the rename that replaces it, so that runs at the
+// same time each add their record, in some order; a run that waited finds
+// the file replaced and reads the new one.
+int AppendRecord(const std::string& output, const SpriteRecord& record) {
+  std::string error;
+  for (int round = 0; round < kAppendRounds; ++round) {
+    int fd = ::open(output.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // Made only where nothing is yet; a file made meanwhile by another run
+      // is added to in the next round.
+      host::OutputResult made = host::WriteOutputFile(output, RecordBytes(record), false, error);
+      if (made == host::OutputResult::kWritten) return kExitOk;
+      if (made == host::OutputResult::kFailed) return Failure(error);
+      continue;
+    }
+    if (fd < 0) {
+      if (errno == ELOOP && !MayWrite(output, true, error)) return Failure(error);
+      return Failure(host::Quoted(output) + ": " + std::strerror(errno));
+    }
+    struct stat held {
+    }, there{};
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return MayWrite(output, true, error) ? Failure(host::Quoted(output) + ": not a regular file")
+                                           : Failure(error);
+    }
+    if (!LockExclusively(fd)) {
+      std::string why =
+          errno == EWOULDBLOCK ? "another program holds its lock" : std::strerror(errno);
+      ::close(fd);
+      return Failure(host::Quoted(output) + ": " + why + "; nothing appended");
+    }
+    if (lstat(output.c_str(), &there) != 0 || there.st_dev != held.st_dev ||
+        there.st_ino != held.st_ino) {
+      ::close(fd);  // replaced while this run waited: the next round reads the new one
+      continue;
+    }
+    SpriteFileContents contents;
+    bool ok = ReadOpenSpriteFile(fd, output, contents, error);
+    if (ok && contents.leftoverBytes != 0) {
+      error = host::Quoted(output) + ": " + std::to_string(contents.totalBytes) +
+              " bytes, not a whole number of 941-byte records; nothing appended";
+      ok = false;
+    }
+    if (ok) {
+      std::string bytes;
+      for (const SpriteRecord& r : contents.records) bytes += RecordBytes(r);
+      ok = WriteOutputFile(output, bytes + RecordBytes(record), true, error);
+    }
+    ::close(fd);  // the lock goes only now, after the rename
+    return ok ? kExitOk : Failure(error);
+  }
+  return Failure(host::Quoted(output) +
+                 " was replaced by other runs every time this one was about to add its record; "
+                 "nothing appended");
 }
 
 }  // namespace
@@ -87,25 +172,12 @@ int ImportCommand(const std::vector<std::string>& args) {
     return Failure("the name is " + std::to_string(name.size()) +
                    " bytes; a name holds at most 40");
   }
-  if (!append && !force && PathExists(output)) return Failure(ExistsMessage(output));
+  if (!MayWrite(output, append || force, error)) return Failure(error);
 
   SpriteRecord record = BlankRecord(name);
   if (!ReadSource(input, parsed.Has("--strict"), record)) return kExitFailure;
-
-  std::string bytes;
-  bool replace = force;
-  if (append && PathExists(output)) {
-    SpriteFileContents contents;
-    if (!ReadSpriteFile(output, contents, error)) return Failure(error);
-    if (contents.leftoverBytes != 0) {
-      return Failure(output + ": " + std::to_string(contents.totalBytes) +
-                     " bytes, not a whole number of 941-byte records; nothing appended");
-    }
-    for (const SpriteRecord& r : contents.records) bytes += RecordBytes(r);
-    replace = true;
-  }
-  bytes += RecordBytes(record);
-  if (!WriteOutputFile(output, bytes, replace, error)) return Failure(error);
+  if (append) return AppendRecord(output, record);
+  if (!WriteOutputFile(output, RecordBytes(record), force, error)) return Failure(error);
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "HostedSystem.h"
 #include "SpriteFile.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 
@@ -72,12 +73,12 @@ int ListCommand(const std::vector<std::string>& args) {
   std::printf("%zu record%s, %zu bytes\n", records.size(), records.size() == 1 ? "" : "s",
               contents.totalBytes);
   if (contents.totalBytes == 0) {
-    return Failure(path +
+    return Failure(host::Quoted(path) +
                    ": empty; a sprite file holds 941-byte records, and scfview stops "
                    "with runtime error 100 on it");
   }
   if (contents.leftoverBytes != 0) {
-    return Failure(path + ": " + std::to_string(contents.totalBytes) +
+    return Failure(host::Quoted(path) + ": " + std::to_string(contents.totalBytes) +
                    " bytes: " + std::to_string(records.size()) + " whole 941-byte record" +
                    (records.size() == 1 ? "" : "s") + " and " +
                    std::to_string(contents.leftoverBytes) +
@@ -85,9 +86,10 @@ int ListCommand(const std::vector<std::string>& args) {
   }
   LoadOutcome outcome = LoadAsViewer(path, "");
   int index = ChosenIndex(records, "", outcome);
-  if (outcome.loaded && index < 0) return Failure(path + ": the file changed while it was read");
+  if (outcome.loaded && index < 0)
+    return Failure(host::Quoted(path) + ": the file changed while it was read");
   if (!outcome.loaded && outcome.message.rfind("Sprite not found", 0) != 0) {
-    return Failure(path + ": the viewer's loader stopped: " + outcome.message);
+    return Failure(host::Quoted(path) + ": the viewer's loader stopped: " + outcome.message);
   }
   std::printf("scfview loads %s\n", ChoiceReason(records, "", index).c_str());
   if (index < 0) {

@@ -6,6 +6,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "platform/host/Quoted.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const char kUsage[] =
     "  frames FILE -o OUT.png|.gif  the sixteen frames scfview shows (or --dir DIR)\n"
     "\n"
     "scftool COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 usage error.\n"
-    "Existing files are replaced only with --force.\n";
+    "Existing files are replaced only with --force. scftool --version: the version.\n";
 
 struct Command {
   const char* name;
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return scftool::kExitOk;
   }
+  if (args[0] == "--version") {
+    std::printf("scftool %s\n", SCFVIEW_VERSION);
+    return scftool::kExitOk;
+  }
   for (const Command& command : kCommands) {
     if (args[0] != command.name) continue;
     args.erase(args.begin());
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
     }
     return command.run(args);
   }
-  std::fprintf(stderr, "scftool: unknown command \"%s\" (see scftool --help)\n", args[0].c_str());
+  std::fprintf(stderr, "scftool: unknown command %s (see scftool --help)\n",
+               host::Quoted(args[0]).c_str());
   return scftool::kExitUsage;
 }

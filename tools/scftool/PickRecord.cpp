@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "HostedSystem.h"
 #include "SpriteFile.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 
@@ -29,9 +30,10 @@ bool PickRecord(const std::string& command, const std::string& path, const std::
   exitCode = kExitFailure;
   if (!ReadSpriteFile(path, contents, error)) return Failure(error), false;
   const std::vector<SpriteRecord>& records = contents.records;
-  if (contents.totalBytes == 0) return Failure(path + ": empty, no record in it"), false;
+  if (contents.totalBytes == 0)
+    return Failure(host::Quoted(path) + ": empty, no record in it"), false;
   if (contents.leftoverBytes != 0) {
-    Failure(path + ": " + std::to_string(contents.leftoverBytes) +
+    Failure(host::Quoted(path) + ": " + std::to_string(contents.leftoverBytes) +
             " bytes after the last whole record; not a sprite file (scftool list shows it)");
     return false;
   }
@@ -50,14 +52,15 @@ bool PickRecord(const std::string& command, const std::string& path, const std::
   LoadOutcome outcome = LoadAsViewer(path, wanted);
   if (!outcome.loaded) {
     if (outcome.message.rfind("Sprite not found", 0) == 0) {
-      Failure(path + ": " + ChoiceReason(records, wanted, -1) + " (scftool list shows the names)");
+      Failure(host::Quoted(path) + ": " + ChoiceReason(records, wanted, -1) +
+              " (scftool list shows the names)");
     } else {
-      Failure(path + ": " + outcome.message);
+      Failure(host::Quoted(path) + ": " + outcome.message);
     }
     return false;
   }
   int index = ChosenIndex(records, wanted, outcome);
-  if (index < 0) return Failure(path + ": the file changed while it was read"), false;
+  if (index < 0) return Failure(host::Quoted(path) + ": the file changed while it was read"), false;
   const auto* stored = reinterpret_cast<const char*>(&records[0]);
   if (name != nullptr && records.size() == 1 &&
       std::string(stored + 1, records[0].Name.Length) != wanted) {

@@ -1,65 +1,45 @@
 #include "SpriteFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/host/InputFile.h"
+#include "platform/host/Quoted.h"
 
 namespace scftool {
 namespace {
 
 // Far beyond any sprite file; a bound so that a wrong path cannot eat memory.
-constexpr off_t kLargestFile = 64 << 20;
+constexpr size_t kLargestFile = 64 << 20;
 
-}  // namespace
-
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    error = path + ": not a regular file";
-    return false;
-  }
-  if (info.st_size > kLargestFile) {
-    ::close(fd);
-    error = path + ": " + std::to_string(info.st_size) + " bytes, too large for a sprite file";
-    return false;
-  }
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
-bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
+void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
   contents = SpriteFileContents{};
   contents.totalBytes = bytes.size();
   size_t whole = bytes.size() / sizeof(SpriteRecord);
   contents.leftoverBytes = bytes.size() % sizeof(SpriteRecord);
   contents.records.resize(whole);
   if (whole > 0) std::memcpy(contents.records.data(), bytes.data(), whole * sizeof(SpriteRecord));
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+  return host::ReadInputFile(path, kLargestFile, bytes, error);
+}
+
+bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes, error)) return false;
+  SplitRecords(bytes, contents);
+  return true;
+}
+
+bool ReadOpenSpriteFile(int fd, const std::string& path, SpriteFileContents& contents,
+                        std::string& error) {
+  std::string bytes;
+  if (!host::ReadOpenInputFile(fd, path, kLargestFile, bytes, error)) return false;
+  SplitRecords(bytes, contents);
   return true;
 }
 
@@ -85,19 +65,8 @@ SpriteRecord AsLoaded(const SpriteRecord& record) {
 }
 
 std::string QuotedName(const SpriteRecord& record) {
-  const auto* raw = reinterpret_cast<const uint8_t*>(&record);
-  std::string quoted = "\"";
-  for (int i = 1; i <= record.Name.Length; ++i) {
-    uint8_t c = raw[i];
-    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
-      quoted += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      quoted += escaped;
-    }
-  }
-  return quoted + "\"";
+  const auto* raw = reinterpret_cast<const char*>(&record);
+  return host::Quoted(std::string_view(raw + 1, record.Name.Length), SIZE_MAX);
 }
 
 DrawnCells SummariseCells(const SpriteRecord& record) {

@@ -15,10 +15,14 @@ struct SpriteFileContents {
 };
 
 // Reads a regular file (never a FIFO or device, which could block or never
-// end). False with one line for the user in error.
+// end); one whose size the system reports as 0 is empty. False with one line
+// for the user in error.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 
 bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error);
+// The same on a file already open (path names it in messages).
+bool ReadOpenSpriteFile(int fd, const std::string& path, SpriteFileContents& contents,
+                        std::string& error);
 
 // The record's 941 bytes.
 std::string RecordBytes(const SpriteRecord& record);
@@ -30,7 +34,8 @@ SpriteRecord BlankRecord(const std::string& name);
 SpriteRecord AsLoaded(const SpriteRecord& record);
 
 // The name in quotes, bytes outside printable ASCII (and \ and ") escaped as
-// \xHH. A length byte above 40 runs on into the pixels, as the loader reads it.
+// \xHH, as every path and word from outside is shown (host::Quoted), but
+// never cut. A length byte above 40 runs on into the pixels, as the loader reads it.
 std::string QuotedName(const SpriteRecord& record);
 
 // What the record draws: cells that are neither 0 nor -1.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/host/Quoted.h"
+
 namespace scftool {
 namespace {
 
@@ -32,7 +34,7 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
     std::string line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string where = path + ":" + std::to_string(row + 1);
+    std::string where = host::Quoted(path) + ":" + std::to_string(row + 1);
     if (row == SpriteSide) {
       if (line.empty()) continue;  // blank lines at the end are fine
       error = where + ": more than 30 lines";
@@ -55,7 +57,7 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
     ++row;
   }
   if (row != SpriteSide) {
-    error = path + ": " + std::to_string(row) + " lines, not 30";
+    error = host::Quoted(path) + ": " + std::to_string(row) + " lines, not 30";
     return false;
   }
   return true;

@@ -80,18 +80,25 @@ inline void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
                : "memory");
 }
 
-// The runtime's own stops, shared by the services.
-[[noreturn]] void RuntimeErrorStop(uint16_t Code);
-// A Ctrl-Break to act on, as if the break handler had seen one.
-void NoteBreak();
-// Ends the process for a pending Ctrl-Break, if there is one.
-void CheckBreak();
+// The machine's one state record: what it found at start and what it has
+// handed out since.
+struct MachineState {
+  uint8_t startAttribute = 0x07;  // at the cursor at start, without blink
+  uint8_t modeBefore = 3;         // the video mode InitGraph found, for CloseGraph
+  uint32_t heapUsed = 0;          // bytes handed out from __heap_start
+  uint16_t savedBreakVector[2] = {0, 0};
+  bool vectorsSet = false;
+};
+extern MachineState TheMachine;
+
 // Start: the text attribute at the cursor, the Ctrl-Break vectors.
 void ReadStartAttribute();
 void InstallVectors();
 // Puts the interrupt vectors back as they were at start.
 void RestoreVectors();
-// Text attribute found at the cursor at start, without blink.
-extern uint8_t StartAttribute;
+// A Ctrl-Break to act on, as if the break handler had seen one.
+void NoteBreak();
+// The video mode now, without its "keep the memory" bit.
+uint8_t CurrentVideoMode();
 
 }  // namespace dos

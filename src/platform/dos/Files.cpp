@@ -1,44 +1,42 @@
-// Record files through DOS handles (int 21h).
-#include "platform/FileSteps.h"
-#include "platform/System.h"
+// The machine's record files through DOS handles (int 21h).
+#include "platform/IoCheck.h"
+#include "platform/Machine.h"
 #include "platform/dos/Bios.h"
 
 namespace {
 
 using dos::Registers;
 
-uint16_t HandleOf(const RecordFile& f) { return static_cast<uint16_t>(f.Handle); }
+void CloseHandle(uint16_t handle) {
+  Registers r;
+  r.ax = 0x3E00;
+  r.bx = handle;
+  dos::Int21(r);
+}
 
-// Moves the file pointer (method 0 from the start, 1 from here, 2 from the
-// end) and gives the new position; false, with the code left, on failure.
-bool Seek(RecordFile& f, uint8_t method, uint32_t distance, uint32_t& position) {
+// Moves the file pointer (method 0 from the start, 2 from the end) and
+// gives the new position; the code on failure, else 0.
+uint16_t Seek(uint16_t handle, uint8_t method, uint32_t& position) {
   Registers r;
   r.ax = static_cast<uint16_t>(0x4200 | method);
-  r.bx = HandleOf(f);
-  r.cx = static_cast<uint16_t>(distance >> 16);
-  r.dx = static_cast<uint16_t>(distance);
+  r.bx = handle;
   dos::Int21(r);
-  if (r.carry) {
-    FileStepFailed(r.ax);
-    return false;
-  }
+  if (r.carry) return r.ax;
   position = static_cast<uint32_t>(r.dx) << 16 | r.ax;
-  return true;
+  return 0;
 }
 
 }  // namespace
 
-void Reset(RecordFile& F, uint16_t RecSize) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle >= 0) Close(F);
+uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length) {
   char name[256];
-  for (uint8_t i = 0; i < F.Name.Length; ++i) name[i] = F.Name.Chars[i];
-  name[F.Name.Length] = 0;
+  for (uint8_t i = 0; i < Name.Length; ++i) name[i] = Name.Chars[i];
+  name[Name.Length] = 0;
   Registers r;
-  r.ax = static_cast<uint16_t>(0x3D00 | (FileMode & 3));
+  r.ax = static_cast<uint16_t>(0x3D00 | (Mode & 3));
   r.dx = dos::OffsetOf(name);
   dos::Int21(r);
-  if (r.carry) return FileStepFailed(r.ax);
+  if (r.carry) return r.ax;
   uint16_t handle = r.ax;
   // Devices (NUL, CON, ...) hold no records, and reading CON would wait.
   r = Registers{};
@@ -46,40 +44,29 @@ void Reset(RecordFile& F, uint16_t RecSize) {
   r.bx = handle;
   dos::Int21(r);
   if (r.carry || (r.dx & 0x80) != 0) {
-    r = Registers{};
-    r.ax = 0x3E00;
-    r.bx = handle;
-    dos::Int21(r);
-    return FileStepFailed(kAccessDenied);
+    CloseHandle(handle);
+    return kAccessDenied;
   }
-  F.Handle = handle;
-  F.RecSize = RecSize;
+  uint32_t start = 0;
+  uint16_t code = Seek(handle, 2, Length);
+  if (code == 0) code = Seek(handle, 0, start);
+  if (code != 0) {
+    CloseHandle(handle);
+    return code;
+  }
+  Handle = handle;
+  return 0;
 }
 
-bool Eof(RecordFile& F) {
-  if (!FileStepMayRun(F)) return true;
-  uint32_t here = 0, length = 0, back = 0;
-  if (!Seek(F, 1, 0, here) || !Seek(F, 2, 0, length) || !Seek(F, 0, here, back)) return true;
-  return here >= length;
-}
-
-void Read(RecordFile& F, void* Record) {
-  if (!FileStepMayRun(F)) return;
+uint16_t machine::ReadFile(int32_t Handle, void* Bytes, uint16_t Count) {
   Registers r;
   r.ax = 0x3F00;
-  r.bx = HandleOf(F);
-  r.cx = F.RecSize;
-  r.dx = dos::OffsetOf(Record);
+  r.bx = static_cast<uint16_t>(Handle);
+  r.cx = Count;
+  r.dx = dos::OffsetOf(Bytes);
   dos::Int21(r);
-  if (r.carry) return FileStepFailed(r.ax);
-  if (r.ax != F.RecSize) return FileStepFailed(kReadPastEnd);
+  if (r.carry) return r.ax;
+  return r.ax == Count ? 0 : kReadPastEnd;
 }
 
-void Close(RecordFile& F) {
-  if (!FileStepMayRun(F)) return;
-  Registers r;
-  r.ax = 0x3E00;
-  r.bx = HandleOf(F);
-  dos::Int21(r);
-  F.Handle = -1;
-}
+void machine::CloseFile(int32_t Handle) { CloseHandle(static_cast<uint16_t>(Handle)); }

@@ -1,9 +1,11 @@
-// The graphics library on a real VGA in mode 10h: 640 x 350, 16 colours, four
-// bit planes at A000:0000, 80 bytes a row, the leftmost pixel in bit 7.
+// The machine's graphics adapter, a real VGA in mode 10h: 640 x 350, 16
+// colours, four bit planes at A000:0000, 80 bytes a row, the leftmost pixel
+// in bit 7. The planes are no plain array, so the graphics library comes
+// through the row services.
 #include "platform/Graph.h"
 
-#include "platform/GraphCore.h"
 #include "platform/ImageLayout.h"
+#include "platform/Machine.h"
 #include "platform/dos/Bios.h"
 
 namespace {
@@ -14,17 +16,10 @@ using dos::PeekByte;
 using dos::PokeByte;
 using dos::Registers;
 
-constexpr int16_t CGA = 1, MCGA = 2, EGA = 3, EGAMono = 5, HercMono = 7;
-constexpr int16_t CGAHi = 4, MCGAHi = 5, EGAHi = 1, EGAMonoHi = 3, HercMonoHi = 0, VGAHi = 2;
-
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 350;
 constexpr uint16_t kVideoSegment = 0xA000;
 constexpr uint16_t kBytesPerRow = 80;
 constexpr uint16_t kGraphicsController = 0x3CE;
 constexpr uint16_t kSequencer = 0x3C4;
-
-uint8_t g_modeBefore = 3;  // the video mode InitGraph found, for CloseGraph
 
 void SetController(uint8_t index, uint8_t value) {
   OutWord(kGraphicsController, static_cast<uint16_t>(index | (value << 8)));
@@ -45,7 +40,6 @@ void ResetControllers() {
 // 0x08 and, 0x10 or, 0x18 xor) through set/reset and the bit mask; the dummy
 // read loads the latches so the other seven pixels of the byte stay.
 void WritePixel(int x, int y, uint8_t color, uint8_t function) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   uint16_t offset = static_cast<uint16_t>(y * kBytesPerRow + x / 8);
   SetController(0, color & 15);
   SetController(1, 0x0F);
@@ -57,7 +51,6 @@ void WritePixel(int x, int y, uint8_t color, uint8_t function) {
 }
 
 uint8_t ReadPixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return 0;
   uint16_t offset = static_cast<uint16_t>(y * kBytesPerRow + x / 8);
   uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
   uint8_t color = 0;
@@ -116,60 +109,46 @@ void Detect(int16_t& driver, int16_t& mode) {
   driver = grNotDetected, mode = 0;
 }
 
-uint8_t CurrentVideoMode() {
-  Registers r;
-  r.ax = 0x0F00;
-  dos::Int10(r);
-  return static_cast<uint8_t>(dos::LowByte(r.ax) & 0x7F);
-}
-
 void SetVideoMode(uint8_t mode) {
   Registers r;
   r.ax = mode;
   dos::Int10(r);
 }
 
+// The graphics controller's data rotate functions: 0 replace, 0x08 and,
+// 0x10 or, 0x18 xor.
+uint8_t RotateFunction(uint16_t bitBlt) {
+  return bitBlt == XORPut ? 0x18 : bitBlt == OrPut ? 0x10 : bitBlt == AndPut ? 0x08 : 0;
+}
+
 }  // namespace
 
-void GraphDevicePlot(int X, int Y, uint8_t Color) { WritePixel(X, Y, Color, 0); }
+void machine::DetectAdapter(int16_t& Driver, int16_t& Mode) { Detect(Driver, Mode); }
 
-uint8_t GraphDeviceRead(int X, int Y) { return ReadPixel(X, Y); }
-
-void GraphDeviceCombine(int X, int Y, uint8_t Color, uint16_t BitBlt) {
-  // The graphics controller's data rotate functions: 0 replace, 0x08 and,
-  // 0x10 or, 0x18 xor.
-  uint8_t function = BitBlt == XORPut ? 0x18 : BitBlt == OrPut ? 0x10 : BitBlt == AndPut ? 0x08 : 0;
-  if (BitBlt == NotPut) Color = static_cast<uint8_t>(~Color & 15);
-  WritePixel(X, Y, Color, function);
-}
-
-void DetectGraph(int16_t& Driver, int16_t& Mode) {
-  Detect(Driver, Mode);
-  if (Driver < 0) TheGraph.result = grNotDetected;
-}
-
-void InitGraph(int16_t& Driver, int16_t& Mode, const PString&) {
-  auto fail = [&](int16_t code) {
-    TheGraph.result = code;
-    Driver = code;
-  };
-  int16_t found = 0, foundMode = 0;
-  Detect(found, foundMode);
-  if (found != VGA) return fail(grNotDetected);
-  if (!TheGraph.driverRegistered) return fail(grInvalidDriver);
-  if (Driver != VGA) return fail(grInvalidDriver);
-  if (Mode != VGAMed) return fail(grInvalidMode);
-  uint8_t before = CurrentVideoMode();
+bool machine::EnterGraphicsMode() {
+  uint8_t before = dos::CurrentVideoMode();
   // Mode 10h clears the planes and loads the default palette.
   SetVideoMode(0x10);
-  if (CurrentVideoMode() != 0x10) return fail(grNotDetected);
+  if (dos::CurrentVideoMode() != 0x10) return false;
   ResetControllers();
-  EnterGraphState();
-  g_modeBefore = before;
+  dos::TheMachine.modeBefore = before;
+  return true;
 }
 
-void CloseGraph() {
-  if (!TheGraph.initialised) return;
-  TheGraph.initialised = false;
-  SetVideoMode(g_modeBefore);
+void machine::LeaveGraphicsMode() { SetVideoMode(dos::TheMachine.modeBefore); }
+
+uint8_t* machine::GraphicsPixels() { return nullptr; }
+
+void machine::ReadRow(int X, int Y, int Count, uint8_t* Colours) {
+  for (int i = 0; i < Count; ++i) Colours[i] = ReadPixel(X + i, Y);
 }
+
+void machine::CombineRow(int X, int Y, int Count, const uint8_t* Colours, uint16_t BitBlt) {
+  uint8_t function = RotateFunction(BitBlt);
+  for (int i = 0; i < Count; ++i) {
+    uint8_t colour = BitBlt == NotPut ? static_cast<uint8_t>(~Colours[i] & 15) : Colours[i];
+    WritePixel(X + i, Y, colour, function);
+  }
+}
+
+void machine::PlotPixel(int X, int Y, uint8_t Colour) { WritePixel(X, Y, Colour, 0); }

@@ -1,10 +1,5 @@
-// The run-time services that are not files: start and end, Ctrl-Break, the
-// heap, characters, maths, and what the compiler calls by itself.
-#include "platform/System.h"
-
-#include "app/Program.h"
-#include "platform/Crt.h"
-#include "platform/Math.h"
+// The machine's start and end, Ctrl-Break, the heap and standard output.
+#include "platform/Machine.h"
 #include "platform/dos/Bios.h"
 
 // From the start-up code: the Ctrl-Break handlers and their flag.
@@ -17,17 +12,12 @@ extern "C" char __heap_end[];
 
 namespace dos {
 
-uint8_t StartAttribute = 0x07;
+MachineState TheMachine;
 
 namespace {
 
-uint32_t g_heapUsed = 0;  // bytes handed out from __heap_start
-
 constexpr uint8_t kBiosBreakVector = 0x1B;
 constexpr uint8_t kDosBreakVector = 0x23;
-
-uint16_t g_savedBreakVector[2];
-bool g_vectorsSet = false;
 
 uint16_t CodeSegment() {
   uint16_t segment;
@@ -42,21 +32,12 @@ void SetVector(uint8_t number, uint16_t offset, uint16_t segment) {
   asm volatile("sti" ::: "memory");
 }
 
-void WriteStandardOutput(const char* text, uint16_t length) {
-  Registers r;
-  r.ax = 0x4000;
-  r.bx = 1;
-  r.cx = length;
-  r.dx = OffsetOf(text);
-  Int21(r);
-}
-
 }  // namespace
 
 void InstallVectors() {
-  g_savedBreakVector[0] = PeekWord(0, kBiosBreakVector * 4);
-  g_savedBreakVector[1] = PeekWord(0, kBiosBreakVector * 4 + 2);
-  g_vectorsSet = true;
+  TheMachine.savedBreakVector[0] = PeekWord(0, kBiosBreakVector * 4);
+  TheMachine.savedBreakVector[1] = PeekWord(0, kBiosBreakVector * 4 + 2);
+  TheMachine.vectorsSet = true;
   SetVector(kBiosBreakVector, OffsetOf(reinterpret_cast<const void*>(&BreakHandler)),
             CodeSegment());
   // DOS puts its own vector back from the program's PSP when the program ends.
@@ -71,80 +52,64 @@ void ReadStartAttribute() {
   r.bx &= 0xFF00;  // active page
   r.ax = 0x0800;
   Int10(r);
-  StartAttribute = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
+  TheMachine.startAttribute = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
 }
 
 void RestoreVectors() {
-  if (!g_vectorsSet) return;
-  SetVector(kBiosBreakVector, g_savedBreakVector[0], g_savedBreakVector[1]);
-  g_vectorsSet = false;
+  if (!TheMachine.vectorsSet) return;
+  SetVector(kBiosBreakVector, TheMachine.savedBreakVector[0], TheMachine.savedBreakVector[1]);
+  TheMachine.vectorsSet = false;
 }
 
 void NoteBreak() { BreakPending = 1; }
 
-void CheckBreak() {
-  if (!BreakPending) return;
-  BreakPending = 0;
-  for (;;) {  // the keys typed before the break go with it
-    uint16_t ax = 0x0100;
-    bool empty;
-    asm volatile("push %%bp\n\tint $0x16\n\tpop %%bp" : "+a"(ax), "=@ccz"(empty)::"memory");
-    if (empty) break;
-    Registers r;
-    Int16(r);  // function 0: takes the key
-  }
-  Write(Str("^C"));
-  WriteLn();
-  Halt(255);
-}
-
-void RuntimeErrorStop(uint16_t Code) {
-  // "Runtime error NNN at 0000:0000." The code location is not tracked.
-  char line[] = "Runtime error 000 at 0000:0000.\r\n";
-  line[14] = static_cast<char>('0' + Code / 100 % 10);
-  line[15] = static_cast<char>('0' + Code / 10 % 10);
-  line[16] = static_cast<char>('0' + Code % 10);
-  WriteStandardOutput(line, sizeof line - 1);
-  Halt(Code);
+uint8_t CurrentVideoMode() {
+  Registers r;
+  r.ax = 0x0F00;
+  Int10(r);
+  return static_cast<uint8_t>(LowByte(r.ax) & 0x7F);
 }
 
 }  // namespace dos
 
-void RunError(uint16_t ErrorCode) { dos::RuntimeErrorStop(ErrorCode); }
+bool machine::TakeBreak() {
+  if (!BreakPending) return false;
+  BreakPending = 0;
+  return true;
+}
 
-void Halt(uint16_t ExitCode) {
+void machine::DropTypedKeys() {
+  for (;;) {
+    uint16_t ax = 0x0100;
+    bool empty;
+    asm volatile("push %%bp\n\tint $0x16\n\tpop %%bp" : "+a"(ax), "=@ccz"(empty)::"memory");
+    if (empty) break;
+    dos::Registers r;
+    dos::Int16(r);  // function 0: takes the key
+  }
+}
+
+void machine::WriteStandardOutput(const char* Bytes, uint16_t Count) {
+  dos::Registers r;
+  r.ax = 0x4000;
+  r.bx = 1;
+  r.cx = Count;
+  r.dx = dos::OffsetOf(Bytes);
+  dos::Int21(r);
+}
+
+void machine::EndProcess(uint16_t ExitCode) {
   dos::RestoreVectors();
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | (ExitCode & 0xFF))) : "memory");
   __builtin_unreachable();
 }
 
-void GetMem(void*& P, uint16_t Size) {
-  constexpr uint16_t kHeapOverflow = 203;
+void* machine::Allocate(uint16_t Size) {
   // Blocks live until the process ends; word-aligned, as the runtime's are.
   uint32_t capacity = static_cast<uint32_t>(__heap_end - __heap_start);
   uint32_t rounded = (static_cast<uint32_t>(Size) + 1u) & ~1u;
-  if (capacity - dos::g_heapUsed < rounded) dos::RuntimeErrorStop(kHeapOverflow);
-  P = __heap_start + dos::g_heapUsed;
-  dos::g_heapUsed += rounded;
-}
-
-char UpCase(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 'a' + 'A') : C; }
-
-double Sin(double X) {
-  double result;
-  asm("fsin" : "=t"(result) : "0"(X));
-  return result;
-}
-
-double Cos(double X) {
-  double result;
-  asm("fcos" : "=t"(result) : "0"(X));
-  return result;
-}
-
-// The program's entry, called by the start-up code with the segment set up.
-extern "C" [[noreturn]] void DosMain() {
-  dos::ReadStartAttribute();
-  dos::InstallVectors();
-  ScfviewMain();
+  if (capacity - dos::TheMachine.heapUsed < rounded) return nullptr;
+  void* block = __heap_start + dos::TheMachine.heapUsed;
+  dos::TheMachine.heapUsed += rounded;
+  return block;
 }

@@ -1,20 +1,28 @@
-// Record files over the host's files.
+// The machine's record files over the host's files. Each file is read
+// ahead in large blocks, so the program's record-sized reads cost no system
+// call of their own; the core keeps position and length.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
-#include "platform/FileSteps.h"
-#include "platform/System.h"
+#include "platform/IoCheck.h"
+#include "platform/Machine.h"
 #include "platform/host/Machine.h"
+#include "platform/host/ServedFile.h"
 
 namespace {
 
 constexpr uint16_t kFileNotFound = 2;
 constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr size_t kReadAhead = 64 * 1024;
 
 uint16_t CodeForErrno(int error) {
   switch (error) {
@@ -32,54 +40,57 @@ uint16_t CodeForErrno(int error) {
   }
 }
 
-std::string NameOf(const RecordFile& f) { return std::string(f.Name.Chars, f.Name.Length); }
-
 }  // namespace
 
-void Reset(RecordFile& F, uint16_t RecSize) {
-  if (FileStepsSkipped()) return;
-  if (F.Handle >= 0) Close(F);
-  int access = FileMode == 0 ? O_RDONLY : FileMode == 1 ? O_WRONLY : O_RDWR;
+uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length) {
+  // test.SCF may be a file the machine serves.
+  std::string name = host::HostPathFor(std::string(Name.Chars, Name.Length));
+  int access = Mode == 0 ? O_RDONLY : Mode == 1 ? O_WRONLY : O_RDWR;
   // Not blocking, so that a FIFO without a writer cannot hold the open up.
-  int fd = ::open(NameOf(F).c_str(), access | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return FileStepFailed(CodeForErrno(errno));
+  int fd = ::open(name.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CodeForErrno(errno);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     // Directories, FIFOs and devices hold no records.
     ::close(fd);
-    return FileStepFailed(kAccessDenied);
+    return kAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  F.Handle = fd;
-  F.RecSize = RecSize;
+  // Record positions are 32-bit, as the PC's; a larger file ends there.
+  Length = info.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.st_size);
+  Handle = fd;
+  // A small file is read whole; a large one 64 KiB at a time.
+  host::OpenFile& file = host::TheMachine().openFiles[fd];
+  file = host::OpenFile{};
+  file.capacity = std::clamp<size_t>(Length, 1, kReadAhead);
+  return 0;
 }
 
-bool Eof(RecordFile& F) {
-  if (!FileStepMayRun(F)) return true;
-  struct stat info {};
-  off_t position = lseek(F.Handle, 0, SEEK_CUR);
-  if (position < 0 || fstat(F.Handle, &info) != 0) {
-    FileStepFailed(CodeForErrno(errno));
-    return true;
-  }
-  return position >= info.st_size;
-}
-
-void Read(RecordFile& F, void* Record) {
-  if (!FileStepMayRun(F)) return;
-  auto* out = static_cast<char*>(Record);
+uint16_t machine::ReadFile(int32_t Handle, void* Bytes, uint16_t Count) {
+  host::OpenFile& file = host::TheMachine().openFiles.at(Handle);
+  auto* out = static_cast<char*>(Bytes);
   size_t done = 0;
-  while (done < F.RecSize) {
-    ssize_t n = ::read(F.Handle, out + done, F.RecSize - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FileStepFailed(CodeForErrno(errno));
-    if (n == 0) return FileStepFailed(kReadPastEnd);
-    done += static_cast<size_t>(n);
+  while (done < Count) {
+    if (file.next == file.held) {
+      if (!file.ahead) file.ahead = std::make_unique<char[]>(file.capacity);
+      ssize_t n;
+      do {
+        n = ::read(Handle, file.ahead.get(), file.capacity);
+      } while (n < 0 && errno == EINTR);
+      file.held = n > 0 ? static_cast<size_t>(n) : 0;
+      file.next = 0;
+      if (n < 0) return CodeForErrno(errno);
+      if (n == 0) return kReadPastEnd;
+    }
+    size_t take = std::min(file.held - file.next, static_cast<size_t>(Count) - done);
+    std::memcpy(out + done, file.ahead.get() + file.next, take);
+    file.next += take;
+    done += take;
   }
+  return 0;
 }
 
-void Close(RecordFile& F) {
-  if (!FileStepMayRun(F)) return;
-  ::close(F.Handle);
-  F.Handle = -1;
+void machine::CloseFile(int32_t Handle) {
+  host::TheMachine().openFiles.erase(Handle);
+  ::close(Handle);
 }

@@ -2,17 +2,12 @@
 // Keys as the keyboard hands them to the machine.
 #include <cstdint>
 
+#include "platform/Machine.h"
+
 namespace host {
 
-struct KeyEvent {
-  enum class Kind : uint8_t {
-    Character,  // one character, Code
-    Extended,   // a key without a character: 0, then the scan code Code
-    Break,      // Ctrl-Break
-  };
-  Kind kind;
-  uint8_t code;
-};
+// A key as a display or the key script gives it to the machine.
+using KeyEvent = machine::TypedKey;
 
 constexpr KeyEvent CharacterKey(uint8_t code) { return {KeyEvent::Kind::Character, code}; }
 constexpr KeyEvent ExtendedKey(uint8_t scan) { return {KeyEvent::Kind::Extended, scan}; }

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "platform/GraphCore.h"
+#include "platform/Machine.h"
 
 namespace host {
 namespace {
@@ -23,65 +24,44 @@ void OnInterrupt(int) {
   if (Display* display = g_breakListener) display->OnBreak();
 }
 
-void ScrollUp(TextScreen& t, uint8_t attribute) {
-  std::memmove(t.chars[0], t.chars[1], sizeof t.chars[0] * (kTextRows - 1));
-  std::memmove(t.attrs[0], t.attrs[1], sizeof t.attrs[0] * (kTextRows - 1));
-  std::memset(t.chars[kTextRows - 1], ' ', kTextColumns);
-  std::memset(t.attrs[kTextRows - 1], attribute, kTextColumns);
-}
-
-void NextLine(TextScreen& t, uint8_t attribute) {
-  if (t.cursorRow == kTextRows - 1) {
-    ScrollUp(t, attribute);
-  } else {
-    ++t.cursorRow;
-  }
-}
-
-// One byte onto the text screen, as the console's own output does it.
-void PutTextByte(TextScreen& t, uint8_t c, uint8_t attribute) {
-  switch (c) {
-    case '\r':
-      t.cursorColumn = 0;
-      return;
-    case '\n':
-      NextLine(t, attribute);
-      return;
-    case '\b':
-      if (t.cursorColumn > 0) --t.cursorColumn;
-      return;
-    case 7:  // bell
-      return;
-    default:
-      t.chars[t.cursorRow][t.cursorColumn] = c;
-      t.attrs[t.cursorRow][t.cursorColumn] = attribute;
-      if (++t.cursorColumn == kTextColumns) {
-        t.cursorColumn = 0;
-        NextLine(t, attribute);
-      }
-  }
+void ClearText(TextScreen& t, uint8_t attribute) {
+  std::memset(t.chars, ' ', sizeof t.chars);
+  std::memset(t.attrs, attribute, sizeof t.attrs);
 }
 
 }  // namespace
 
 volatile std::sig_atomic_t breakPending = 0;
 
+Machine::~Machine() {
+  for (void* block : heapBlocks) std::free(block);
+  for (const auto& [fd, file] : openFiles) ::close(fd);
+}
+
 Machine& TheMachine() {
   if (!g_machine) g_machine = std::make_unique<Machine>();
   return *g_machine;
 }
 
-void BootMachine(const Settings& settings, std::unique_ptr<Display> display) {
+void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) {
   g_breakListener = nullptr;
-  g_machine = std::make_unique<Machine>();
-  ResetGraphState();
+  if (g_machine) {
+    // The record is used again rather than given back and taken anew, so a
+    // run in the same process (a fuzzer's) costs no fresh pages.
+    g_machine->~Machine();
+    new (g_machine.get()) Machine();
+  } else {
+    g_machine = std::make_unique<Machine>();
+  }
   Machine& m = *g_machine;
   m.settings = settings;
   m.display = std::move(display);
   g_breakListener = m.display.get();
-  std::memset(m.text.chars, ' ', sizeof m.text.chars);
-  std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
+  ClearText(m.text, m.startAttribute);
   breakPending = 0;
+}
+
+void TakeProcessSignals() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -97,9 +77,7 @@ void EnterTextMode() {
     m.displayOpen = false;
   }
   m.graphicsShown = false;
-  std::memset(m.text.chars, ' ', sizeof m.text.chars);
-  std::memset(m.text.attrs, m.startAttribute, sizeof m.text.attrs);
-  m.text.cursorRow = m.text.cursorColumn = 0;
+  ClearText(m.text, m.startAttribute);
 }
 
 void SetEndHook(EndHook hook) { g_endHook = hook; }
@@ -113,14 +91,13 @@ void EndProcess(int exitCode) {
   std::exit(exitCode);
 }
 
-void ConsoleWrite(const char* bytes, size_t count) {
-  Machine& m = TheMachine();
+void WriteProgramOutput(const char* bytes, size_t count) {
   std::string out;
+  out.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    uint8_t c = static_cast<uint8_t>(bytes[i]);
-    PutTextByte(m.text, c, m.startAttribute);
-    if (c != '\r') out += static_cast<char>(c);  // the host ends lines with LF alone
+    if (bytes[i] != '\r') out += bytes[i];  // the host ends lines with LF alone
   }
+  Machine& m = TheMachine();
   if (m.display) {
     m.display->WriteOutput(out.data(), out.size());
   } else {
@@ -128,27 +105,19 @@ void ConsoleWrite(const char* bytes, size_t count) {
   }
 }
 
-void CheckBreak() {
-  if (!breakPending) return;
-  breakPending = 0;
-  Machine& m = TheMachine();
-  m.keyBuffer.clear();
-  ConsoleWrite("^C\r\n", 4);
-  EndProcess(255);
-}
-
-void RuntimeErrorStop(uint16_t code) {
-  char line[64];
-  // The code location is fixed: the hosted runtime has no segments to name.
-  int n = std::snprintf(line, sizeof line, "Runtime error %03u at 0000:0000.\n",
-                        static_cast<unsigned>(code));
-  Machine& m = TheMachine();
-  if (m.display) {
-    m.display->WriteOutput(line, static_cast<size_t>(n));
-  } else {
-    Display::WriteToStandardOutput(line, static_cast<size_t>(n));
-  }
-  EndProcess(code);
-}
-
 }  // namespace host
+
+// The machine contract's end and heap.
+
+void machine::EndProcess(uint16_t ExitCode) { host::EndProcess(ExitCode); }
+
+void* machine::Allocate(uint16_t Size) {
+  host::Machine& m = host::TheMachine();
+  const auto& limit = m.settings.heapLimit;
+  if (limit && (*limit < m.heapUsed || *limit - m.heapUsed < Size)) return nullptr;
+  void* block = std::malloc(Size == 0 ? 1 : Size);
+  if (block == nullptr) return nullptr;
+  m.heapBlocks.push_back(block);
+  m.heapUsed += Size;
+  return block;
+}

@@ -8,30 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/InputFile.h"
+#include "platform/host/OutputFile.h"
+#include "platform/host/PngImageData.h"
+#include "platform/host/Quoted.h"
 #include "platform/host/Screen.h"
 
 namespace host {
 namespace {
-
-std::string TemporaryNameFor(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "." + base + "." + std::to_string(getpid()) + ".tmp";
-}
-
-bool Finish(FILE* file, const std::string& temporary, const std::string& path, bool ok,
-            std::string& error) {
-  if (ok && std::fflush(file) != 0) ok = false;
-  if (ok && fsync(fileno(file)) != 0) ok = false;
-  if (std::fclose(file) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    if (error.empty()) error = path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-  }
-  return ok;
-}
 
 void AppendToString(png_structp png, png_bytep data, png_size_t length) {
   static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
@@ -83,19 +67,52 @@ void KeepError(png_structp png, png_const_charp message) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Far beyond any picture read here; a bound so that a wrong path cannot eat
+// memory.
+constexpr size_t kLargestPng = 64 << 20;
+
+struct MemoryReader {
+  const std::string* bytes;
+  size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (reader->bytes->size() - reader->at < length) png_error(png, "the file is cut short");
+  std::memcpy(data, reader->bytes->data() + reader->at, length);
+  reader->at += length;
+}
+
+int PaletteSize(png_structp png, png_infop info) {
+  png_colorp entries = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &entries, &count) == 0) return 0;
+  return count;
+}
+
+// The first pixel, row by row, whose index is past the palette, as a
+// message; empty when there is none.
+std::string PastThePalette(const std::vector<uint8_t>& indices, int width, int colours) {
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] < colours) continue;
+    return "pixel (" + std::to_string(i % static_cast<size_t>(width)) + ", " +
+           std::to_string(i / static_cast<size_t>(width)) + ") has palette index " +
+           std::to_string(indices[i]) + ", past the palette's " + std::to_string(colours) +
+           " colour" + (colours == 1 ? "" : "s");
+  }
+  return "";
+}
+
 }  // namespace
 
 bool WritePalettePng(const std::string& path, const IndexedImage& image, bool transparentZero,
                      std::string& error) {
-  std::string temporary = TemporaryNameFor(path);
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = temporary + ": " + std::strerror(errno);
+  std::string bytes;
+  if (!EncodePalettePng(image, transparentZero, bytes)) {
+    error = Quoted(path) + ": the PNG could not be encoded";
     return false;
   }
-  bool ok = EncodePng(file, nullptr, image, transparentZero);
-  if (!ok) error = path + ": the PNG could not be encoded";
-  return Finish(file, temporary, path, ok, error);
+  return WriteOutputFile(path, bytes, true, error) == OutputResult::kWritten;
 }
 
 bool EncodePalettePng(const IndexedImage& image, bool transparentZero, std::string& bytes) {
@@ -103,105 +120,138 @@ bool EncodePalettePng(const IndexedImage& image, bool transparentZero, std::stri
   return EncodePng(nullptr, &bytes, image, transparentZero);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string temporary = TemporaryNameFor(path);
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return Finish(file, temporary, path, ok, error);
-}
-
 bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + ": not a readable PNG";
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + ": not a palette PNG";
-    return false;
-  }
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-  for (int y = 0; y < image.height; ++y) {
-    png_read_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  return true;
-}
-
-bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0) {
-    std::fclose(file);
-    error = path + ": not a PNG file";
-    return false;
-  }
+  std::string bytes;
+  if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
   std::string reason;
+  MemoryReader reader{&bytes, 0};
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepError, IgnoreWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + ": a damaged or cut-short PNG file (" + reason + ")";
+    error = Quoted(path) + ": not a readable PNG" + (reason.empty() ? "" : " (" + reason + ")");
     return false;
   }
-  png_init_io(png, file);
-  png_set_sig_bytes(png, sizeof signature);
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = Quoted(path) + ": not a palette PNG";
+    return false;
+  }
+  if (!PngImageDataFits(bytes, reason)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = Quoted(path) + ": " + reason;
+    return false;
+  }
+  png_set_packing(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (int y = 0; y < image.height; ++y) {
+      png_read_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width, nullptr);
+    }
+  }
+  int colours = PaletteSize(png, info);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::string bad = PastThePalette(image.pixels, image.width, colours);
+  if (!bad.empty()) {
+    error = Quoted(path) + ": " + bad;
+    return false;
+  }
+  return true;
+}
+
+bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error) {
+  std::string bytes;
+  if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+    error = Quoted(path) + ": not a PNG file";
+    return false;
+  }
+  std::string reason;
+  MemoryReader reader{&bytes, 0};
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepError, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = Quoted(path) + ": a damaged or cut-short PNG file (" + reason + ")";
+    return false;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
   png_uint_32 height = png_get_image_height(png, info);
   if (width > static_cast<png_uint_32>(maxSide) || height > static_cast<png_uint_32>(maxSide)) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    error = path + ": " + std::to_string(width) + " x " + std::to_string(height) +
+    error = Quoted(path) + ": " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels, more than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
     return false;
   }
-  // Every colour type and depth becomes 8-bit RGBA.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  // Before any row: the decoder inflates all that follows the last one.
+  if (!PngImageDataFits(bytes, reason)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = Quoted(path) + ": " + reason;
+    return false;
+  }
+  // Palette indices are checked and looked up here, where a bad one can be
+  // named; every other colour type and depth becomes 8-bit RGBA.
+  bool palette = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (palette) {
+    png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
   int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
-  image.pixels.assign(static_cast<size_t>(width) * height * 4, 0);
+  size_t bytesPerPixel = palette ? 1 : 4;
+  // Into the caller's memory: a decoding error jumps past this frame's
+  // destructors.
+  image.pixels.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, image.pixels.data() + y * width * 4, nullptr);
+      png_read_row(png, image.pixels.data() + y * width * bytesPerPixel, nullptr);
     }
   }
-  png_read_end(png, nullptr);
+  // The rest of the file (checksums, chunks after the image) is not read:
+  // nothing in it changes the picture.
+  if (!palette) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+  }
+  std::vector<uint8_t> rows = std::move(image.pixels);
+  int colours = PaletteSize(png, info);
+  std::string bad = PastThePalette(rows, image.width, colours);
+  if (!bad.empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = Quoted(path) + ": " + bad;
+    return false;
+  }
+  png_colorp entries = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &entries, &count);
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+  image.pixels.resize(rows.size() * 4);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t index = rows[i];
+    image.pixels[4 * i] = entries[index].red;
+    image.pixels[4 * i + 1] = entries[index].green;
+    image.pixels[4 * i + 2] = entries[index].blue;
+    image.pixels[4 * i + 3] = index < alphas ? alpha[index] : 0xFF;
+  }
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return true;
 }
 

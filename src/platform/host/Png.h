@@ -13,28 +13,28 @@ struct IndexedImage {
 };
 
 // Writes the picture with the 16-colour palette; when transparentZero is set,
-// index 0 is transparent. Written under a temporary name in the same folder
-// and renamed into place, so no reader sees half a file. False on failure,
+// index 0 is transparent. Written as WriteOutputFile writes (OutputFile.h),
+// replacing what is there, so no reader sees half a file. False on failure,
 // with the reason in error.
 bool WritePalettePng(const std::string& path, const IndexedImage& image, bool transparentZero,
                      std::string& error);
 
-// Reads a palette PNG back as indices; false if it is not one.
+// Reads a palette PNG back as indices; false if it is not one, or if a pixel's
+// index is past its palette or more image data follows the rows.
 bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& error);
 
 // The PNG file bytes of the picture, as WritePalettePng writes them.
 bool EncodePalettePng(const IndexedImage& image, bool transparentZero, std::string& bytes);
 
 // Any PNG as 8-bit red, green, blue and alpha, 4 bytes a pixel row by row.
-// Pictures wider or taller than maxSide are refused before decoding.
+// Pictures wider or taller than maxSide are refused before decoding, and so
+// are image data that inflates to more than the rows and, in a palette
+// picture, a pixel whose index is past the palette (the first one named).
 struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
 };
 bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error);
-
-// Writes bytes to path under a temporary name, then renames it into place.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace host

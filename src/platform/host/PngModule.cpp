@@ -36,10 +36,4 @@ bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
   return functions != nullptr && functions->writePalettePng(path, image, transparentZero, error);
 }
 
-bool WriteFileAtomicallyByModule(const std::string& path, const std::string& bytes,
-                                 std::string& error) {
-  const PngModuleFunctions* functions = Functions(error);
-  return functions != nullptr && functions->writeFileAtomically(path, bytes, error);
-}
-
 }  // namespace host

@@ -9,21 +9,18 @@
 
 namespace host {
 
-// As WritePalettePng and WriteFileAtomically (Png.h); false with the reason
-// in error also when the module cannot be loaded.
+// As WritePalettePng (Png.h); false with the reason in error also when the
+// module cannot be loaded.
 bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
                              bool transparentZero, std::string& error);
-bool WriteFileAtomicallyByModule(const std::string& path, const std::string& bytes,
-                                 std::string& error);
 
 // What the module hands out.
 struct PngModuleFunctions {
   int interfaceVersion;  // kPngModuleInterface of the build that made it
   decltype(&WritePalettePng) writePalettePng;
-  decltype(&WriteFileAtomically) writeFileAtomically;
 };
 // Changed whenever PngModuleFunctions or the functions' signatures change.
-constexpr int kPngModuleInterface = 1;
+constexpr int kPngModuleInterface = 2;
 
 }  // namespace host
 

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/host/DisplayTable.h"
 #include "platform/host/Machine.h"
+#include "platform/host/ServedFile.h"
 
 #ifndef SCFVIEW_VERSION
 #define SCFVIEW_VERSION "0.0.0"
@@ -18,9 +20,10 @@ namespace host {
 namespace {
 
 const char kHelpTop[] =
-    "Usage: scfview\n"
+    "Usage: scfview [SPRITE_FILE]\n"
     "\n"
-    "Shows the sprite of test.SCF in the current folder in sixteen turned views.\n"
+    "Shows the sprite of test.SCF in the current folder in sixteen turned views;\n"
+    "given SPRITE_FILE (any path), the machine serves that file as test.SCF.\n"
     "Keys: Right arrow or M steps forward, Left arrow or K steps back, Esc quits.\n"
     "\n"
     "Machine settings (environment):\n";
@@ -31,7 +34,7 @@ const char kHelpMachine[] =
     "  SCFVIEW_HEAP      bytes the heap may hand out        (no limit)\n";
 const char kHelpEnd[] =
     "\n"
-    "Exit codes: 0 Esc, 1 start-up or sprite failure, 2 bad setting,\n"
+    "Exit codes: 0 Esc, 1 start-up or sprite failure, 2 bad setting or argument,\n"
     "100 bad sprite file, 203 out of memory, 255 Ctrl-Break.\n";
 
 // "  NAME   VALUES   (DEFAULT)", the columns of the lines above.
@@ -79,6 +82,56 @@ std::string Help() {
 
 const char* LookUp(const char* name) { return std::getenv(name); }
 
+// A path as one printable line: control bytes as \xHH.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+// The one optional argument, the sprite file the machine serves as
+// test.SCF; "--" ends the options, for a path that starts with "-". On a bad
+// argument writes one line on standard error and returns false.
+bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& served) {
+  std::string path;
+  bool optionsEnded = false;
+  bool given = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && word.size() > 1 && word[0] == '-') {
+      std::fprintf(stderr, "scfview: unknown option \"%s\" (see scfview --help)\n",
+                   Printable(word).c_str());
+      return false;
+    }
+    if (given) {
+      std::fprintf(stderr, "scfview: surplus argument \"%s\"; give at most one sprite file\n",
+                   Printable(word).c_str());
+      return false;
+    }
+    path = word;
+    given = true;
+  }
+  std::string reason;
+  if (given && !CheckServablePath(path, reason)) {
+    std::fprintf(stderr, "scfview: %s: %s\n", Printable(path).c_str(), reason.c_str());
+    return false;
+  }
+  if (given) served = path;
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, void (*programMain)()) {
@@ -92,15 +145,16 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
       return 0;
     }
   }
-  for (int i = 1; i < argc; ++i) {
-    std::fprintf(stderr, "scfview: ignoring argument \"%s\"; the program takes none\n", argv[i]);
-  }
+  std::optional<std::string> servedFile;
+  if (!ReadSpriteFileArgument(argc, argv, servedFile)) return 2;
   Settings settings;
   std::string error;
   if (!ReadSettings(settings, error, LookUp)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }
+  settings.servedFile = servedFile;
+  TakeProcessSignals();
   const DisplayEntry& display = ChooseDisplay(settings.display);
   BootMachine(settings, display.create(settings.displaySettings));
   programMain();

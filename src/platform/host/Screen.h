@@ -15,12 +15,11 @@ struct GraphicsScreen {
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
-// The 80 x 25 text screen: characters and their attributes.
+// The 80 x 25 text screen: characters and their attributes. The cursor is
+// the console's (platform/Console.cpp).
 struct TextScreen {
   uint8_t chars[kTextRows][kTextColumns];
   uint8_t attrs[kTextRows][kTextColumns];
-  int cursorRow;
-  int cursorColumn;
 };
 
 // The default palette as 0xRRGGBB.

@@ -8,13 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graph.h"
 #include "platform/host/DisplayTable.h"
+#include "platform/host/Quoted.h"
 
 namespace host {
 namespace {
 
+// A value as a message shows it: as it stands when it is short and plain,
+// else quoted, escaped and cut, so that it cannot drive the user's terminal
+// or fill the screen.
+std::string Shown(const std::string& value, size_t limit = 80) {
+  bool plain = value.size() <= limit;
+  for (char c : value) plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  return plain ? value : Quoted(value, limit);
+}
+
 std::string Bad(const char* name, const std::string& value, const std::string& accepted) {
-  return std::string(name) + "=" + value + ": not accepted; " + accepted;
+  return std::string(name) + "=" + Shown(value) + ": not accepted; " + accepted;
 }
 
 // mkdir -p: every missing folder along the path.
@@ -47,7 +58,8 @@ bool ReadDisplay(const std::string& value, Settings& s, std::string& error) {
     return false;
   }
   if (!entry->inThisBuild) {
-    error = Bad(name, value, "this build has no " + value + " display; " + AcceptedDisplays());
+    error =
+        Bad(name, value, "this build has no " + Shown(value) + " display; " + AcceptedDisplays());
     return false;
   }
   s.display = entry;
@@ -60,7 +72,11 @@ bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
     const char* word;
     int16_t driver;
     int16_t mode;
-  } adapters[] = {{"vga", 9, 2}, {"ega", 3, 1}, {"cga", 1, 4}, {"hercules", 7, 0}, {"none", -2, 0}};
+  } adapters[] = {{"vga", VGA, VGAHi},
+                  {"ega", EGA, EGAHi},
+                  {"cga", CGA, CGAHi},
+                  {"hercules", HercMono, HercMonoHi},
+                  {"none", grNotDetected, 0}};
   for (const auto& adapter : adapters) {
     if (value == adapter.word) {
       s.adapterDriver = adapter.driver;
@@ -73,10 +89,18 @@ bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
 }
 
 bool ReadHeap(const std::string& value, Settings& s, std::string& error) {
-  bool digits = !value.empty() && value.size() <= 18;
+  bool digits = !value.empty();
   for (char c : value) digits = digits && c >= '0' && c <= '9';
   if (!digits) {
     error = Bad("SCFVIEW_HEAP", value, "accepted: a number of bytes, decimal");
+    return false;
+  }
+  // Far past any memory, and short of the 64-bit limit.
+  constexpr size_t kMostDigits = 18;
+  if (value.size() > kMostDigits) {
+    error = Bad("SCFVIEW_HEAP", value,
+                "too large; accepted: a number of bytes, decimal, at most " +
+                    std::string(kMostDigits, '9'));
     return false;
   }
   s.heapLimit = std::strtoull(value.c_str(), nullptr, 10);
@@ -129,8 +153,8 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
     std::string word;
     if (!ParseKeyScript(v, s.keys, word)) {
       error = Bad("SCFVIEW_KEYS", v,
-                  "the word \"" + word +
-                      "\" is not a key; accepted: right left up down home end pgup pgdn ins del "
+                  "the word " + Quoted(word, 40) +
+                      " is not a key; accepted: right left up down home end pgup pgdn ins del "
                       "f1..f10 esc enter tab backspace space break, one printable character, #N "
                       "(0 to 255)");
       return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graph.h"
 #include "platform/host/DisplaySetting.h"
 #include "platform/host/Keys.h"
 
@@ -15,13 +16,13 @@ struct DisplayEntry;
 // The machine's own settings; each display's own are in displaySettings.
 struct Settings {
   const DisplayEntry* display = nullptr;  // nullptr: auto
-
-  std::vector<KeyEvent> keys;  // typed before any key of the display
+  std::vector<KeyEvent> keys;             // typed before any key of the display
   std::optional<std::string> snapshotDir;
-  int16_t adapterDriver = 9;  // what detection reports
-  int16_t adapterMode = 2;    // the adapter's highest mode
+  int16_t adapterDriver = VGA;  // what detection reports
+  int16_t adapterMode = VGAHi;  // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
-  DisplaySettings displaySettings;  // what the table's displays read
+  DisplaySettings displaySettings;        // what the table's displays read
+  std::optional<std::string> servedFile;  // a host file served as test.SCF
 };
 
 // Reads every SCFVIEW_ variable through getValue (getenv in the program),

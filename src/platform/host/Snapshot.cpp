@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/host/Machine.h"
+#include "platform/host/OutputFile.h"
 #include "platform/host/PngModule.h"
 
 namespace host {
@@ -31,7 +32,7 @@ void WriteText(const std::string& path) {
     out += line + "\n";
   }
   std::string error;
-  if (!WriteFileAtomicallyByModule(path, out, error)) Warn(error);
+  if (WriteOutputFile(path, out, true, error) != OutputResult::kWritten) Warn(error);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-// The export of the module scfview-png.so: Png.cpp's writers for snapshots.
+// The export of the module scfview-png.so: Png.cpp's writer for snapshots.
 #include "platform/host/PngModule.h"
 
 namespace {
 
-constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::WritePalettePng,
-                                                 host::WriteFileAtomically};
+constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::WritePalettePng};
 
 }  // namespace
 

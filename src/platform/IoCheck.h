@@ -1,6 +1,6 @@
 #pragma once
-// What every machine's record files share: the automatic stop on file
-// errors and the code waiting for IOResult. For the file services only.
+// The I/O-check state the record files share: the automatic stop on file
+// errors and the code waiting for IOResult. For the record files only.
 #include <cstdint>
 
 #include "platform/System.h"
@@ -18,3 +18,5 @@ bool FileStepsSkipped();
 // Whether a step on an open file may run: not while a code waits for
 // IOResult, and not on a closed file, which fails the step with code 103.
 bool FileStepMayRun(const RecordFile& F);
+// Power-on: the automatic stop on, no code waiting, FileMode 2.
+void ResetFiles();

@@ -1,0 +1,27 @@
+# The sources every build of the program shares, included by the top-level
+# build, dos/ and web/: the system itself, and the platform core that is the
+# same on every machine. Each machine adds its own folder
+# (src/platform/host, src/platform/dos) and its entry point.
+set(SCFVIEW_SYSTEM_SOURCES
+  app/BuildFrames.cpp
+  app/Globals.cpp
+  app/RunViewer.cpp
+  app/ScfviewMain.cpp
+  app/StartUp.cpp
+  errors/FatalError.cpp
+  errors/UpperCase.cpp
+  render/DrawRotatedSprite.cpp
+  sprite/LoadSprite.cpp
+  sprite/TransformSprite.cpp
+)
+set(SCFVIEW_PLATFORM_SOURCES
+  platform/Boot.cpp
+  platform/Console.cpp
+  platform/Font8x8.cpp
+  platform/Graph.cpp
+  platform/PString.cpp
+  platform/RecordFiles.cpp
+  platform/Runtime.cpp
+)
+list(TRANSFORM SCFVIEW_SYSTEM_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
+list(TRANSFORM SCFVIEW_PLATFORM_SOURCES PREPEND "${CMAKE_CURRENT_LIST_DIR}/")
