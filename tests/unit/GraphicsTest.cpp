@@ -4,6 +4,7 @@
 
 #include "platform/Graph.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/host/DisplayTable.h"
 #include "platform/host/Settings.h"
 
 using host::KeyEvent;
@@ -58,7 +59,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   host::Settings s;
   std::string error;
   ASSERT_TRUE(Read({}, s, error));
-  EXPECT_EQ(s.display, host::DisplayKind::Auto);
+  EXPECT_EQ(s.display, nullptr);  // auto
   EXPECT_EQ(s.adapterDriver, 9);
   EXPECT_FALSE(s.heapLimit);
   ASSERT_TRUE(Read(
@@ -66,7 +67,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
       s, error));
   EXPECT_EQ(s.adapterDriver, 7);
   EXPECT_EQ(*s.heapLimit, 12000u);
-  EXPECT_EQ(s.display, host::DisplayKind::Headless);
+  EXPECT_EQ(s.display, host::FindDisplay("headless"));
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
 }

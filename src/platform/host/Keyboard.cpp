@@ -1,5 +1,5 @@
 // The machine's keyboard: the key script first, then the display's keys.
-// A break from SIGINT or a display waits in breakPending.
+// A break from SIGINT waits in breakPending; a display gives its own as a key.
 #include "platform/Machine.h"
 #include "platform/host/Machine.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the terminal display (and its tests and fuzz target).
 // Turns the bytes a terminal sends for key presses into the machine's keys.
 // Pure: no I/O and no clock; the caller says when the sequence timeout ran
 // out, so the same bytes always give the same keys.

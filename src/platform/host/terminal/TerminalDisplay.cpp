@@ -16,10 +16,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/Display.h"
-#include "platform/host/Machine.h"
-#include "platform/host/TerminalKeys.h"
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/DisplayTable.h"
+#include "platform/host/terminal/TerminalKeys.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 namespace host {
 namespace {
@@ -252,7 +251,7 @@ class TerminalDisplay final : public Display {
         keys_.pop_front();
         return key;
       }
-      if (breakPending) return BreakKey();
+      if (BreakRequested()) return BreakKey();
       if (open_ && g_resized) Draw();
       int timeoutMs = -1;
       if (decoder_.InSequence()) {
@@ -319,8 +318,20 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> MakeTerminalDisplay(const Settings&) {
+namespace {
+
+bool CanRunHere() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::unique_ptr<Display> Create(const DisplaySettings&) {
   return std::make_unique<TerminalDisplay>(ColoursFromColorterm(std::getenv("COLORTERM")));
 }
+
+const DisplaySetting* const kSettings[] = {nullptr};
+
+}  // namespace
+
+extern const DisplayEntry kTerminalDisplay = {
+    "terminal", "the text terminal, two pixels a character cell", true, kSettings, CanRunHere,
+    Create};
 
 }  // namespace host

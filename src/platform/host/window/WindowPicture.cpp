@@ -1,4 +1,4 @@
-#include "platform/host/WindowPicture.h"
+#include "platform/host/window/WindowPicture.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,6 +47,8 @@ void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint3
     column[static_cast<size_t>(dx)] =
         static_cast<int>((2L * dx + 1) * kScreenWidth / (2L * area.width));
   }
+  const uint32_t* previous = nullptr;  // the last row drawn from a screen row
+  long previousSource = -1;
   for (int y = 0; y < windowHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<long>(y) * pitchBytes);
     int dy = y - area.y;
@@ -54,7 +56,15 @@ void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint3
       std::fill(row, row + windowWidth, palette[0]);
       continue;
     }
-    const uint8_t* source = screen.pixels[(2L * dy + 1) * kScreenHeight / (2L * area.height)];
+    long sourceRow = (2L * dy + 1) * kScreenHeight / (2L * area.height);
+    // Enlarged, each screen row shows as several window rows: draw it once.
+    if (sourceRow == previousSource) {
+      std::copy(previous, previous + windowWidth, row);
+      continue;
+    }
+    previous = row;
+    previousSource = sourceRow;
+    const uint8_t* source = screen.pixels[sourceRow];
     std::fill(row, row + area.x, palette[0]);
     for (int dx = 0; dx < area.width; ++dx) {
       row[area.x + dx] = palette[source[column[static_cast<size_t>(dx)]] & 15];

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the window display module (and its tests).
 // Where the 640 x 350 screen goes in the window and how it is scaled there.
 #include <cstdint>
 
