@@ -3,11 +3,7 @@
 // Freestanding.
 #include <cstdint>
 
-// The screen area a drawing call covered, corners included; may reach off
-// the screen. Empty (right < left) before the first drawing.
-struct DrawnArea {
-  int16_t left = 0, top = 0, right = -1, bottom = -1;
-};
+#include "platform/Machine.h"
 
 struct GraphState {
   bool driverRegistered = false;
@@ -20,7 +16,7 @@ struct GraphState {
   // The machine's screen as a plain array, taken once at InitGraph; null
   // where the machine has none and the row services are used.
   uint8_t* pixels = nullptr;
-  DrawnArea lastDrawn;  // of the latest call that drew, for displays that show a part
+  machine::DrawnArea lastDrawn;  // of the latest call that drew, for displays that show a part
 };
 
 extern GraphState TheGraph;

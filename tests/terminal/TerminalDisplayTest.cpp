@@ -414,3 +414,18 @@ TEST(TerminalDisplay, InitGraphFailsWithoutATerminal) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "\nGraphics driver failure!\n\n");
 }
+
+// The window's libraries come with its module alone, which a terminal run
+// never loads.
+TEST(TerminalDisplay, LoadsNoWindowLibrary) {
+  REQUIRE_TMUX();
+  ViewerInTmux viewer(150, 66, "SCFVIEW_DISPLAY=terminal LD_DEBUG=files LD_DEBUG_OUTPUT=ld");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  std::vector<std::string> libraries = LoadedLibraries(viewer.dir() / "ld");
+  ASSERT_FALSE(libraries.empty()) << "LD_DEBUG gave nothing";
+  EXPECT_EQ(WindowLibraryAmong(libraries), "");
+}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/TerminalImage.h"
+#include "platform/host/terminal/TerminalImage.h"
 
 using host::ScaledPicture;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/TerminalKeys.h"
+#include "platform/host/terminal/TerminalKeys.h"
 
 using host::KeyEvent;
 using host::TerminalKeyDecoder;

@@ -5,6 +5,7 @@
 #include "platform/Graph.h"
 #include "platform/GraphState.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -98,7 +99,7 @@ TEST_F(GraphicsTest, InstructionLineStaysInItsTextArea) {
 
 TEST_F(GraphicsTest, TheLastDrawingCallsAreaIsKept) {
   auto area = [] {
-    const DrawnArea& a = TheGraph.lastDrawn;
+    const machine::DrawnArea& a = TheGraph.lastDrawn;
     return std::vector<int>{a.left, a.top, a.right, a.bottom};
   };
   EXPECT_LT(TheGraph.lastDrawn.right, TheGraph.lastDrawn.left);  // nothing drawn yet

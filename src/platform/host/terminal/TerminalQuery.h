@@ -1,10 +1,19 @@
 #pragma once
 // What the terminal display asks the terminal at start, what the answers
 // mean, and which output that gives.
-#include "platform/host/Settings.h"
-#include "platform/host/TerminalKeys.h"
+// Internal to the terminal display (and its tests).
+#include <cstdint>
+
+#include "platform/host/terminal/TerminalKeys.h"
 
 namespace host {
+
+// How the terminal display shows the screen (SCFVIEW_TERMINAL); Auto asks
+// the terminal.
+enum class TerminalOutput : uint8_t { Auto, Sixel, Kitty, Blocks };
+
+// False when TERM says the terminal cannot move its cursor (dumb, or unset).
+bool TerminalCanAddressCursor();
 
 // How long the display waits for the answers: a terminal that answers
 // nothing costs this once.

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the window display module (and its tests).
 // The 640 x 350 screen drawn into the window: the picture in the area
 // FitPicture gives, black bars round it.
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -18,12 +18,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/Display.h"
-#include "platform/host/Machine.h"
-#include "platform/host/TerminalImage.h"
-#include "platform/host/TerminalKeys.h"
-#include "platform/host/TerminalPicture.h"
-#include "platform/host/TerminalQuery.h"
+#include "platform/host/DisplayTable.h"
+#include "platform/host/terminal/TerminalImage.h"
+#include "platform/host/terminal/TerminalKeys.h"
+#include "platform/host/terminal/TerminalPicture.h"
+#include "platform/host/terminal/TerminalQuery.h"
 
 namespace host {
 namespace {
@@ -342,7 +341,7 @@ class TerminalDisplay final : public Display {
 
   void AwaitAnswers() {
     int64_t deadline = NowMs() + kQuestionTimeoutMs;
-    while (!abilities_.answered && !breakPending) {
+    while (!abilities_.answered && !BreakRequested()) {
       int64_t left = deadline - NowMs();
       if (left <= 0) break;
       pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -414,7 +413,7 @@ class TerminalDisplay final : public Display {
         keys_.pop_front();
         return key;
       }
-      if (breakPending) return BreakKey();
+      if (BreakRequested()) return BreakKey();
       if (open_ && (g_resized || viewMoved_)) Draw();
       int timeoutMs = -1;
       if (decoder_.InSequence()) {
@@ -555,9 +554,45 @@ class TerminalDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> MakeTerminalDisplay(const Settings& settings) {
-  return std::make_unique<TerminalDisplay>(ColoursFromColorterm(std::getenv("COLORTERM")),
-                                           settings.terminalOutput, settings.squareAspect);
+namespace {
+
+// Standard input and output are a terminal whose TERM it can drive.
+bool CanRunHere() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && TerminalCanAddressCursor();
 }
+
+bool ParseTerminalOutput(const std::string& text, int& value) {
+  const std::pair<const char*, TerminalOutput> outputs[] = {{"auto", TerminalOutput::Auto},
+                                                            {"sixel", TerminalOutput::Sixel},
+                                                            {"kitty", TerminalOutput::Kitty},
+                                                            {"blocks", TerminalOutput::Blocks}};
+  for (const auto& [word, output] : outputs) {
+    if (text == word) {
+      value = static_cast<int>(output);
+      return true;
+    }
+  }
+  return false;
+}
+
+// How the screen is shown: pixels where the terminal says it has them.
+const DisplaySetting kOutputSetting = {"SCFVIEW_TERMINAL", "auto, sixel, kitty, blocks", "auto",
+                                       static_cast<int>(TerminalOutput::Auto), ParseTerminalOutput};
+
+std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+  return std::make_unique<TerminalDisplay>(
+      ColoursFromColorterm(std::getenv("COLORTERM")),
+      static_cast<TerminalOutput>(settings.Get(kOutputSetting)),
+      settings.Get(kAspectSetting) == kAspectSquare);
+}
+
+const DisplaySetting* const kSettings[] = {&kAspectSetting, &kOutputSetting, nullptr};
+
+}  // namespace
+
+extern const DisplayEntry kTerminalDisplay = {
+    "terminal", "the text terminal: pixels (sixel, kitty) or two a character cell",
+    true,       kSettings,
+    CanRunHere, Create};
 
 }  // namespace host

@@ -1,8 +1,15 @@
-#include "platform/host/TerminalQuery.h"
+#include "platform/host/terminal/TerminalQuery.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
+
+bool TerminalCanAddressCursor() {
+  // A terminal without a TERM is taken to be the simplest one.
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 const char kTerminalQuestions[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // one black pixel, never shown

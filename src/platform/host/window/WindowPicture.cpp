@@ -1,9 +1,10 @@
-#include "platform/host/WindowPicture.h"
+#include "platform/host/window/WindowPicture.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace host {
+
 void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint32_t* pixels,
                  int pitchBytes, int windowWidth, int windowHeight, PictureArea area) {
   auto* base = reinterpret_cast<uint8_t*>(pixels);
@@ -12,6 +13,8 @@ void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint3
   for (int dx = 0; dx < area.width; ++dx) {
     column[static_cast<size_t>(dx)] = SourcePixel(dx, area.width, kScreenWidth);
   }
+  const uint32_t* previous = nullptr;  // the last row drawn from a screen row
+  int previousSource = -1;
   for (int y = 0; y < windowHeight; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<long>(y) * pitchBytes);
     int dy = y - area.y;
@@ -19,7 +22,15 @@ void DrawPicture(const GraphicsScreen& screen, const uint32_t palette[16], uint3
       std::fill(row, row + windowWidth, palette[0]);
       continue;
     }
-    const uint8_t* source = screen.pixels[SourcePixel(dy, area.height, kScreenHeight)];
+    int sourceRow = SourcePixel(dy, area.height, kScreenHeight);
+    // Enlarged, each screen row shows as several window rows: draw it once.
+    if (sourceRow == previousSource) {
+      std::copy(previous, previous + windowWidth, row);
+      continue;
+    }
+    previous = row;
+    previousSource = sourceRow;
+    const uint8_t* source = screen.pixels[sourceRow];
     std::fill(row, row + area.x, palette[0]);
     for (int dx = 0; dx < area.width; ++dx) {
       row[area.x + dx] = palette[source[column[static_cast<size_t>(dx)]] & 15];

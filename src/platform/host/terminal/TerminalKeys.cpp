@@ -1,4 +1,4 @@
-#include "platform/host/TerminalKeys.h"
+#include "platform/host/terminal/TerminalKeys.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "platform/host/TerminalImage.h"
+#include "platform/host/terminal/TerminalImage.h"
 
 #include <zlib.h>
 

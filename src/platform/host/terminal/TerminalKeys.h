@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the terminal display (and its tests and fuzz target).
 // Turns the bytes a terminal sends for key presses into the machine's keys,
 // and picks out the terminal's answers to the display's questions and its
 // mouse reports, which are never keys. Pure: no I/O and no clock; the caller

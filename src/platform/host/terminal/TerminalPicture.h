@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the terminal display (and its tests and fuzz target).
 // The graphics screen as terminal cells: each cell is two pixels, the upper
 // one in the foreground colour of an upper-half block (U+2580), the lower one
 // in its background colour; a cell whose two pixels agree is a blank in the
