@@ -5,6 +5,7 @@
 
 #include "platform/host/DisplayTable.h"
 #include "platform/host/Settings.h"
+#include "platform/host/terminal/TerminalQuery.h"
 
 using host::KeyEvent;
 
@@ -70,12 +71,32 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   EXPECT_EQ(s.display, host::FindDisplay("headless"));
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
+  // The terminal's own setting, as its table entry lists it.
+  const host::DisplaySetting* terminalOutput = nullptr;
+  for (auto setting = host::FindDisplay("terminal")->settings; *setting != nullptr; ++setting) {
+    if (std::string((*setting)->name) == "SCFVIEW_TERMINAL") terminalOutput = *setting;
+  }
+  ASSERT_NE(terminalOutput, nullptr);
+  EXPECT_EQ(s.displaySettings.Get(*terminalOutput), static_cast<int>(host::TerminalOutput::Auto));
+  const std::pair<const char*, host::TerminalOutput> outputs[] = {
+      {"auto", host::TerminalOutput::Auto},
+      {"sixel", host::TerminalOutput::Sixel},
+      {"kitty", host::TerminalOutput::Kitty},
+      {"blocks", host::TerminalOutput::Blocks}};
+  for (auto [word, output] : outputs) {
+    ASSERT_TRUE(Read({{"SCFVIEW_TERMINAL", word}, {"SCFVIEW_ASPECT", "square"}}, s, error))
+        << error;
+    EXPECT_EQ(s.displaySettings.Get(*terminalOutput), static_cast<int>(output)) << word;
+    EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectSquare);
+  }
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SCFVIEW_DISPLAY", "tv"}, {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
-      {"SCFVIEW_HEAP", "12k"},   {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_DISPLAY", "tv"},      {"SCFVIEW_ADAPTER", "VGA"},
+      {"SCFVIEW_HEAP", "-1"},         {"SCFVIEW_HEAP", "12k"},
+      {"SCFVIEW_HEAP", ""},           {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_TERMINAL", "pixels"}, {"SCFVIEW_TERMINAL", ""},
   };
   for (auto [name, value] : cases) {
     host::Settings s;

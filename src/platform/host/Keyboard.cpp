@@ -3,10 +3,11 @@
 #include "platform/Machine.h"
 #include "platform/host/Machine.h"
 
-void machine::KeyWanted() {
+void machine::KeyWanted(const DrawnArea& LastDrawn) {
   host::Machine& m = host::TheMachine();
   if (!m.graphicsShown) return;
   host::SnapshotScreen();
+  m.graphics.lastDrawn = {LastDrawn.left, LastDrawn.top, LastDrawn.right, LastDrawn.bottom};
   m.display->Present(m.graphics);
 }
 

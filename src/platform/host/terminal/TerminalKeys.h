@@ -1,8 +1,10 @@
 #pragma once
 // Internal to the terminal display (and its tests and fuzz target).
-// Turns the bytes a terminal sends for key presses into the machine's keys.
-// Pure: no I/O and no clock; the caller says when the sequence timeout ran
-// out, so the same bytes always give the same keys.
+// Turns the bytes a terminal sends for key presses into the machine's keys,
+// and picks out the terminal's answers to the display's questions and its
+// mouse reports, which are never keys. Pure: no I/O and no clock; the caller
+// says when the sequence timeout ran out, so the same bytes always give the
+// same keys.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,6 +17,22 @@ namespace host {
 // as the Escape key.
 constexpr int kKeySequenceTimeoutMs = 30;
 
+// An answer of the terminal, or a mouse report (SGR form).
+struct TerminalReply {
+  enum class Kind : uint8_t {
+    DeviceAttributes,  // primary device attributes (DA1); yes: it lists 4 (sixel)
+    KittyGraphics,     // the graphics protocol's answer; yes: it said OK
+    SixelGeometry,     // XTSMGRAPHICS: width x height the largest sixel image
+    TextAreaPixels,    // width x height of the text area in pixels
+    TextAreaCells,     // width x height of the text area in cells
+    Mouse,             // button, at column width, row height (from 1); yes: released
+  };
+  Kind kind;
+  bool yes = false;  // what the answer says yes to (see above)
+  int button = 0;
+  int width = 0, height = 0;
+};
+
 class TerminalKeyDecoder {
  public:
   // Takes the next byte; gives the key it completes, if any. One byte
@@ -26,9 +44,26 @@ class TerminalKeyDecoder {
   // No more bytes came in time: a lone Escape is the Escape key; any other
   // sequence begun is dropped.
   std::optional<KeyEvent> Timeout();
+  // The answer or mouse report the last byte completed, taken once.
+  std::optional<TerminalReply> TakeReply() {
+    auto reply = reply_;
+    reply_.reset();
+    return reply;
+  }
 
  private:
-  enum class State : uint8_t { Ground, Escape, Csi, Ss3, LinuxFunction, Utf8 };
+  // String: the body of an APC, DCS, OSC, PM or SOS string, up to its
+  // terminator (ST or BEL); StringEscape: an Escape inside one.
+  enum class State : uint8_t {
+    Ground,
+    Escape,
+    Csi,
+    Ss3,
+    LinuxFunction,
+    Utf8,
+    String,
+    StringEscape
+  };
 
   std::optional<KeyEvent> Ground(uint8_t byte);
   std::optional<KeyEvent> InEscape(uint8_t byte);
@@ -38,11 +73,16 @@ class TerminalKeyDecoder {
   // the byte starts afresh.
   std::optional<KeyEvent> Interrupt(uint8_t byte);
   std::optional<KeyEvent> Finish(uint8_t final);
+  std::optional<KeyEvent> InString(uint8_t byte);
+  // Answers end in the parameters of a control sequence or a string.
+  bool NoteReply(bool ss3, uint8_t final, size_t count);
+  void NoteStringReply();
   void Reset();
 
   State state_ = State::Ground;
-  // Parameter and intermediate bytes of the control sequence.
-  static constexpr size_t kMaxParameters = 16;
+  // Parameter and intermediate bytes of the control sequence, or the start
+  // of a string's body. Long enough for a terminal's device attributes.
+  static constexpr size_t kMaxParameters = 64;
   uint8_t parameters_[kMaxParameters] = {};
   size_t parameterCount_ = 0;
   bool overflow_ = false;
@@ -50,6 +90,8 @@ class TerminalKeyDecoder {
   uint32_t codePoint_ = 0;
   int continuationsLeft_ = 0;
   bool dropCharacter_ = false;  // an Alt+character: read whole, then dropped
+  uint8_t stringIntroducer_ = 0;
+  std::optional<TerminalReply> reply_;
 };
 
 // The code page 437 character of a Unicode code point, if it has one.
