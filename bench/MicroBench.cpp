@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "platform/Graph.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 #include "render/DrawRotatedSprite.h"
 #include "sprite/LoadSprite.h"
 

@@ -2,9 +2,11 @@
 # Whole-process figures, each in one interleaved run (see bench/README.md):
 #  1. a whole headless run (start-up, load, sixteen frames, sixteen key
 #     steps, Escape) against starting and ending a minimal C++ program, with
-#     the peak memory of each, and scfview --version between them (the
-#     process and its libraries, without the machine);
-#  2. scfview on a 100,000-record test.SCF whose empty name is last against
+#     the peak memory of each; between them the minimal program linking
+#     libstdc++ (the floor of a C++ program on Debian's shared C++ library)
+#     and scfview --version (the process and its libraries, no machine);
+#  2. scftool list on the same one-record file, against the same floor;
+#  3. scfview on a 100,000-record test.SCF whose empty name is last against
 #     reading the same file twice with cat, in one cat.
 # Usage: bench/process-bench.sh [ROUNDS]   (default 200; the big file 20)
 set -euo pipefail
@@ -22,8 +24,12 @@ cp "$root/examples/test.SCF" "$work/one/test.SCF"
 cd "$work/one"
 export SCFVIEW_DISPLAY=headless
 export SCFVIEW_KEYS="M M M M M M M M M M M M M M M M esc"
-"$bin/bench/process_timer" "$rounds" "$bin/bench/minimal_program" -- "$bin/scfview" --version \
-  -- "$bin/scfview"
+"$bin/bench/process_timer" "$rounds" "$bin/bench/minimal_program" \
+  -- "$bin/bench/minimal_libstdcxx_program" -- "$bin/scfview" --version -- "$bin/scfview"
+
+echo "== scftool list vs minimal program, $rounds rounds"
+"$bin/bench/process_timer" "$rounds" "$bin/bench/minimal_program" \
+  -- "$bin/tools/scftool" list test.SCF
 
 echo "== 100,000 records, empty name last: scfview vs cat FILE FILE, $((rounds / 10)) rounds"
 mkdir "$work/big"

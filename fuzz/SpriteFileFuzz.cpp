@@ -5,6 +5,7 @@
 #include "FuzzHarness.h"
 #include "app/Globals.h"
 #include "app/Program.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteSpriteFile(data, size);
   host::Settings settings;
-  settings.display = host::DisplayKind::Headless;
+  settings.display = &host::kHeadlessDisplay;
   settings.keys = kViewerKeys;
   int code = fuzz_support::RunToEnd(settings, host::MakeHeadlessDisplay(), ScfviewMain);
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzHarness.h"
-#include "platform/host/TerminalKeys.h"
+#include "platform/host/terminal/TerminalKeys.h"
 
 namespace {
 

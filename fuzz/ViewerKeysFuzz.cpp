@@ -9,6 +9,7 @@
 #include "FuzzHarness.h"
 #include "app/Globals.h"
 #include "app/Program.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   bool fromScript = input.ConsumeIntegral<uint8_t>() % 2 == 0;
   host::Settings settings;
-  settings.display = host::DisplayKind::Headless;
+  settings.display = &host::kHeadlessDisplay;
   std::vector<host::KeyEvent> keys;
   std::unique_ptr<host::Display> display;
   if (fromScript) {

@@ -4,7 +4,7 @@
 # SCFVIEW.COM's tests: DOSBox under a virtual X server, keys typed by xdotool.
 DOS_PACKAGES=(dosbox xvfb xdotool)
 
-BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev libgtest-dev)
+BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev)
 
 # scftool: GIF output.
 TOOL_PACKAGES=(libgif-dev)
@@ -19,8 +19,9 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # take screenshots.
 WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)
 
-# The terminal display's tests run scfview in tmux.
-TERMINAL_PACKAGES=(tmux)
+# The terminal display's tests run scfview in tmux, and in xterm (sixel, as a
+# VT340) on Xvfb with the window tests' X libraries.
+TERMINAL_PACKAGES=(tmux xterm)
 
 # Installing and packaging: the man pages are built with scdoc; the package
 # tests need dpkg-deb and dpkg-shlibdeps (dpkg-dev, with file for CPack),

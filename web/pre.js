@@ -4,5 +4,7 @@
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   var settings = Module['scfviewSettings'] || {};
   for (var name in settings) ENV[name] = settings[name];
+  // The machine's display is the page itself.
+  ENV['SCFVIEW_DISPLAY'] = 'web';
   if (Module['scfviewSprite']) FS.writeFile('test.SCF', Module['scfviewSprite']);
 });

@@ -4,6 +4,7 @@
 #include "platform/Console.h"
 
 #include "platform/Crt.h"
+#include "platform/GraphState.h"
 #include "platform/Machine.h"
 #include "platform/System.h"
 
@@ -94,7 +95,7 @@ void TextMode(int16_t) {
 
 char ReadKey() {
   CheckBreak();
-  machine::KeyWanted();
+  machine::KeyWanted(TheGraph.lastDrawn);
   if (TheConsole.scanCodePending) {
     TheConsole.scanCodePending = false;
     return static_cast<char>(TheConsole.scanCode);

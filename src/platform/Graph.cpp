@@ -83,6 +83,13 @@ void CombineSpan(int x, int y, int count, const uint8_t* colours, uint16_t bitBl
   }
 }
 
+void NoteDrawn(int left, int top, int right, int bottom) {
+  TheGraph.lastDrawn.left = static_cast<int16_t>(left);
+  TheGraph.lastDrawn.top = static_cast<int16_t>(top);
+  TheGraph.lastDrawn.right = static_cast<int16_t>(right);
+  TheGraph.lastDrawn.bottom = static_cast<int16_t>(bottom);
+}
+
 // A horizontal or vertical line, as thick as the line style says.
 void StraightLine(int x1, int y1, int x2, int y2) {
   int spread = TheGraph.thickness == 3 ? 1 : 0;
@@ -167,6 +174,8 @@ void Rectangle(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   if (!Ready()) return;
   Order(X1, X2);
   Order(Y1, Y2);
+  int spread = TheGraph.thickness == 3 ? 1 : 0;
+  NoteDrawn(X1 - spread, Y1 - spread, X2 + spread, Y2 + spread);
   StraightLine(X1, Y1, X2, Y1);
   StraightLine(X1, Y2, X2, Y2);
   StraightLine(X1, Y1, X1, Y2);
@@ -216,6 +225,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   const auto* in = static_cast<const uint8_t*>(BitMap);
   int width = static_cast<int>(image_layout::Width(in));
   int height = static_cast<int>(image_layout::Height(in));
+  NoteDrawn(X, Y, X + width - 1, Y + height - 1);
   uint8_t colours[kChunk];
   for (int row = 0; row < height; ++row) {
     int y = Y + row;
@@ -236,6 +246,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
 
 void PutPixel(int16_t X, int16_t Y, int16_t Color) {
   if (!Ready()) return;
+  NoteDrawn(X, Y, X, Y);
   Plot(X, Y, static_cast<uint8_t>(Color & 15));
 }
 
@@ -252,6 +263,14 @@ void SetTextStyle(uint16_t Font, uint16_t Direction, uint16_t CharSize) {
 void OutTextXY(int16_t X, int16_t Y, const PString& TextString) {
   if (!Ready()) return;
   int size = TheGraph.charSize;
+  int length = TextString.Length * 8 * size;
+  if (length > 0) {
+    if (TheGraph.direction == 0) {
+      NoteDrawn(X, Y, X + length - 1, Y + 8 * size - 1);
+    } else {
+      NoteDrawn(X, Y - length + 1, X + 8 * size - 1, Y);
+    }
+  }
   for (int i = 0; i < TextString.Length; ++i) {
     uint8_t rows[8];
     GlyphRows(static_cast<unsigned char>(TextString.Chars[i]), rows);

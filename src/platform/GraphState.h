@@ -3,6 +3,8 @@
 // Freestanding.
 #include <cstdint>
 
+#include "platform/Machine.h"
+
 struct GraphState {
   bool driverRegistered = false;
   bool initialised = false;  // between InitGraph and CloseGraph
@@ -14,6 +16,7 @@ struct GraphState {
   // The machine's screen as a plain array, taken once at InitGraph; null
   // where the machine has none and the row services are used.
   uint8_t* pixels = nullptr;
+  machine::DrawnArea lastDrawn;  // of the latest call that drew, for displays that show a part
 };
 
 extern GraphState TheGraph;

@@ -66,9 +66,16 @@ struct TypedKey {
   uint8_t code;
 };
 
+// The screen area a drawing call covered, corners included; may reach off
+// the screen. Empty (right < left) before the first drawing.
+struct DrawnArea {
+  int16_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
 // ReadKey is about to return a character, whether or not one is waiting:
-// a machine that shows its screen elsewhere brings it up to date here.
-void KeyWanted();
+// a machine that shows its screen elsewhere brings it up to date here, with
+// the area of the last drawing call (for a display that shows only a part).
+void KeyWanted(const DrawnArea& LastDrawn);
 // Waits for the next key.
 TypedKey WaitKey();
 // True once for each Ctrl-Break that came since the last call.

@@ -130,8 +130,10 @@ TEST(ExitPaths, OtherAdaptersAreRefusedBeforeAnyGraphics) {
 
 TEST(ExitPaths, BadSettingsEndWithCode2BeforeAnythingHappens) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SCFVIEW_DISPLAY", "hologram"}, {"SCFVIEW_KEYS", "right jump"}, {"SCFVIEW_ADAPTER", "mda"},
-      {"SCFVIEW_HEAP", "lots"},        {"SCFVIEW_SCALE", "9"},
+      {"SCFVIEW_DISPLAY", "hologram"}, {"SCFVIEW_KEYS", "right jump"},
+      {"SCFVIEW_ADAPTER", "mda"},      {"SCFVIEW_HEAP", "lots"},
+      {"SCFVIEW_SCALE", "9"},          {"SCFVIEW_TERMINAL", "ascii"},
+      {"SCFVIEW_TERMINAL", "Sixel"},   {"SCFVIEW_ASPECT", "16:9"},
   };
   for (auto [name, value] : cases) {
     TempDir dir;

@@ -142,6 +142,35 @@ RunResult RunScfview(const std::string& folder, const std::string& keys,
   return RunProgram({SCFVIEW_BINARY}, folder, env);
 }
 
+std::vector<std::string> LoadedLibraries(const std::string& ldDebugPrefix) {
+  std::filesystem::path prefix(ldDebugPrefix);
+  std::vector<std::string> libraries;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(prefix.parent_path(), error)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix.filename().string() + ".", 0) != 0) continue;
+    // "  PID:\tfile=libSDL2-2.0.so.0 [0];  needed by ..."
+    std::istringstream lines(ReadBytes(entry.path().string()));
+    for (std::string line; std::getline(lines, line);) {
+      size_t at = line.find("file=");
+      if (at == std::string::npos) continue;
+      size_t end = line.find(" [", at);
+      libraries.push_back(line.substr(at + 5, end == std::string::npos ? end : end - at - 5));
+    }
+  }
+  return libraries;
+}
+
+std::string WindowLibraryAmong(const std::vector<std::string>& libraries) {
+  for (const std::string& library : libraries) {
+    std::string base = library.substr(library.rfind('/') + 1);
+    for (const char* window : {"libSDL2", "libX11", "libxcb", "libwayland", "libXext"}) {
+      if (base.rfind(window, 0) == 0) return library;
+    }
+  }
+  return "";
+}
+
 host::IndexedImage ReadSnapshot(const std::string& path) {
   host::IndexedImage image;
   std::string error;
@@ -160,6 +189,7 @@ uint8_t PixelAt(const host::IndexedImage& image, int x, int y) {
 
 #include "platform/Graph.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 
 namespace testing_support {
 

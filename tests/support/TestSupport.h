@@ -50,6 +50,13 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& fo
 RunResult RunScfview(const std::string& folder, const std::string& keys,
                      std::map<std::string, std::string> env = {});
 
+// The shared objects the dynamic loader loaded, at start and by dlopen, in
+// every process that ran with LD_DEBUG=files LD_DEBUG_OUTPUT=prefix (it
+// writes prefix.PID): their names as the loader gives them.
+std::vector<std::string> LoadedLibraries(const std::string& ldDebugPrefix);
+// The first of them that is SDL2's or X11's (libSDL2, libX11, libxcb...), or "".
+std::string WindowLibraryAmong(const std::vector<std::string>& libraries);
+
 // A 640 x 350 snapshot; fails the test when missing.
 host::IndexedImage ReadSnapshot(const std::string& path);
 uint8_t PixelAt(const host::IndexedImage& image, int x, int y);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/host/Screen.h"
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 namespace terminal_testing {
 

@@ -39,6 +39,22 @@ std::string SampleSprite() {
   return ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF");
 }
 
+// The screen cell at the top left of the view (pixel column, pixel row / 2).
+struct ViewOrigin {
+  int column, row;
+};
+
+// Where a terminal of columns x rows cells that does not hold the whole
+// screen puts its view at start: the capture box (95, 95)-(135, 125), drawn
+// last, just in view.
+ViewOrigin BoxInView(int columns, int rows) {
+  auto along = [](int length, int first, int last) {
+    if (last - first + 1 > length) return first;
+    return last >= length ? last - length + 1 : 0;
+  };
+  return {along(columns, 95, 135), along(rows, 95 / 2, 125 / 2)};
+}
+
 // scfview started in a tmux pane by a shell that notes the terminal's modes
 // before and after, its process id and its exit code.
 class ViewerInTmux {
@@ -71,8 +87,12 @@ class ViewerInTmux {
 
   bool HasSnapshot(int n) { return Exists(dir_ / ("snap/" + SnapshotName(n))); }
 
-  // Waits for snapshot n, then for the pane to show it.
+  // Waits for snapshot n, then for the pane to show it: the view of it from
+  // the origin, by default where the view is at start.
   ::testing::AssertionResult ShowsSnapshot(int n) {
+    return ShowsSnapshot(n, BoxInView(columns_, rows_));
+  }
+  ::testing::AssertionResult ShowsSnapshot(int n, ViewOrigin origin) {
     if (!WaitUntil([&] { return HasSnapshot(n); })) {
       return ::testing::AssertionFailure() << "no " << SnapshotName(n);
     }
@@ -86,7 +106,8 @@ class ViewerInTmux {
       CellGrid grid(std::min(columns_, 640), std::min(rows_, 175));
       grid.Apply(tmux_->Capture(true));
       difference = terminal_testing::CompareWithScreen(grid, [&](int x, int y) {
-        return image.pixels[static_cast<size_t>(y * image.width + x)];
+        return image
+            .pixels[static_cast<size_t>((y + 2 * origin.row) * image.width + x + origin.column)];
       });
       return difference.empty() && grid.overflow() == 0;
     });
@@ -110,7 +131,7 @@ class ViewerInTmux {
   // The terminal is as the viewer found it: main screen, cursor shown, the
   // same modes, the lines from before still there.
   void ExpectTerminalGivenBack() {
-    EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(tmux_->Format("#{alternate_on} #{cursor_flag} #{mouse_any_flag}"), "0 1 0");
     // The first line has the size, which a resize changes.
     auto modes = [](std::string stty) { return stty.substr(stty.find('\n')); };
     EXPECT_EQ(modes(ReadBytes(dir_ / "stty-after")), modes(ReadBytes(dir_ / "stty-before")));
@@ -200,23 +221,66 @@ TEST(TerminalDisplay, ExactColoursWhenColortermSaysTrueColour) {
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
 
-TEST(TerminalDisplay, ASmallTerminalShowsTheTopLeftAndFollowsAResize) {
+TEST(TerminalDisplay, ASmallTerminalShowsTheBoxAndFollowsAResize) {
   REQUIRE_TMUX();
   // auto picks the terminal: no graphical session, a terminal on both ends.
   ViewerInTmux viewer(60, 20, "-u DISPLAY -u WAYLAND_DISPLAY SCFVIEW_DISPLAY=auto");
   ASSERT_TRUE(viewer.tmux().started());
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));  // no cell beyond the edge either
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // no cell beyond the edge either
   viewer.Resized(150, 70);
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // the box still in view: the view stays
   viewer.Resized(30, 10);
-  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {95, 47}));  // the box's top left
   viewer.Resized(140, 64);
   viewer.tmux().SendKeys({"Right"});
-  ASSERT_TRUE(viewer.ShowsSnapshot(3));
+  ASSERT_TRUE(viewer.ShowsSnapshot(3, {95, 47}));
   viewer.tmux().SendKeys({"Escape"});
   ASSERT_TRUE(viewer.Ended());
   EXPECT_EQ(viewer.ExitCode(), 0);
   viewer.ExpectTerminalGivenBack();
+}
+
+TEST(TerminalDisplay, InASmallTerminalTheViewFollowsTheBoxAndTheMouse) {
+  REQUIRE_TMUX();
+  struct Size {
+    int columns, rows;
+  };
+  for (Size size : {Size{80, 24}, Size{60, 20}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    // auto inside tmux gives blocks, whatever tmux answers.
+    ViewerInTmux viewer(size.columns, size.rows, "-u DISPLAY SCFVIEW_DISPLAY=terminal");
+    ASSERT_TRUE(viewer.tmux().started());
+    ViewOrigin box = BoxInView(size.columns, size.rows);
+    ASSERT_GT(box.column, 0);
+    ASSERT_TRUE(viewer.ShowsSnapshot(1, box));  // the box with frame 1
+    EXPECT_EQ(viewer.tmux().Format("#{mouse_button_flag} #{mouse_sgr_flag}"), "1 1");
+    viewer.tmux().SendKeys({"Right"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, box));  // frame 2, the view where it was
+
+    // The wheel: three rows down, then six columns left (with Shift).
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "35", "3b", "39", "3b", "39", "4d"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column, box.row + 3}));
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "38", "3b", "39", "3b", "39", "4d"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column - 6, box.row + 3}));
+    // A drag takes the screen along: pressed at (10, 10), let go at (4, 8).
+    viewer.tmux().SendKeys(
+        {"-H", "1b", "5b", "3c", "30", "3b", "31", "30", "3b", "31", "30", "4d"});
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "33", "32", "3b", "34", "3b", "38", "4d"});
+    viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "30", "3b", "34", "3b", "38", "6d"});
+    ViewOrigin dragged{box.column, box.row + 5};
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, dragged));
+    // Up to the top with the wheel; the next step brings the box back.
+    for (int i = 0; i < 30; ++i) {
+      viewer.tmux().SendKeys({"-H", "1b", "5b", "3c", "36", "34", "3b", "39", "3b", "39", "4d"});
+    }
+    ASSERT_TRUE(viewer.ShowsSnapshot(3, {box.column, 0}));
+    viewer.tmux().SendKeys({"Right"});
+    ASSERT_TRUE(viewer.ShowsSnapshot(5, box));  // frame 3, the box just in view again
+    viewer.tmux().SendKeys({"Escape"});
+    ASSERT_TRUE(viewer.Ended());
+    EXPECT_EQ(viewer.ExitCode(), 0);
+    viewer.ExpectTerminalGivenBack();  // mouse reporting off too
+  }
 }
 
 TEST(TerminalDisplay, OnTheLinuxConsoleThePictureIsClearedAway) {
@@ -349,4 +413,19 @@ TEST(TerminalDisplay, InitGraphFailsWithoutATerminal) {
   RunResult r = RunProgram({SCFVIEW_BINARY}, dir.path(), {{"SCFVIEW_DISPLAY", "terminal"}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "\nGraphics driver failure!\n\n");
+}
+
+// The window's libraries come with its module alone, which a terminal run
+// never loads.
+TEST(TerminalDisplay, LoadsNoWindowLibrary) {
+  REQUIRE_TMUX();
+  ViewerInTmux viewer(150, 66, "SCFVIEW_DISPLAY=terminal LD_DEBUG=files LD_DEBUG_OUTPUT=ld");
+  ASSERT_TRUE(viewer.tmux().started());
+  ASSERT_TRUE(viewer.ShowsSnapshot(1));
+  viewer.tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(viewer.Ended());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  std::vector<std::string> libraries = LoadedLibraries(viewer.dir() / "ld");
+  ASSERT_FALSE(libraries.empty()) << "LD_DEBUG gave nothing";
+  EXPECT_EQ(WindowLibraryAmong(libraries), "");
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/TerminalKeys.h"
+#include "platform/host/terminal/TerminalKeys.h"
 
 using host::KeyEvent;
 using host::TerminalKeyDecoder;
@@ -159,4 +159,61 @@ TEST(TerminalKeys, BytesFedOneByOneOrAllAtOnceGiveTheSameKeys) {
   // of a read changes the result, which the timeout marks alone can do.
   const std::string input = "\x1b[C\x1bOD\x1b[15~M\xc3\xa9\x1b[1;5A\x1b";
   EXPECT_EQ(Decode(input), "x77 x75 x63 c77 c130 c27");
+}
+
+namespace {
+
+// The answers and mouse reports the bytes carry, as text, and the keys
+// between them as Decode gives them.
+std::string Replies(const std::string& bytes) {
+  TerminalKeyDecoder decoder;
+  std::string out;
+  auto add = [&](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
+  for (char b : bytes) {
+    if (auto key = decoder.Feed(static_cast<uint8_t>(b))) add(Describe(*key));
+    if (auto reply = decoder.TakeReply()) {
+      const char* kinds[] = {"attributes", "kitty", "geometry", "pixels", "cells", "mouse"};
+      std::string item = kinds[static_cast<int>(reply->kind)];
+      item += reply->yes ? "+" : "-";
+      if (reply->kind == host::TerminalReply::Kind::Mouse) item += std::to_string(reply->button);
+      if (reply->width || reply->height) {
+        item += ":" + std::to_string(reply->width) + "x" + std::to_string(reply->height);
+      }
+      add(item);
+    }
+  }
+  if (auto key = decoder.Timeout()) add(Describe(*key));
+  return out;
+}
+
+}  // namespace
+
+TEST(TerminalKeys, AnswersAndMouseReportsAreNoKeys) {
+  struct Answer {
+    std::string bytes;
+    const char* replies;
+  };
+  const Answer cases[] = {
+      {"\x1b[?62;4;22c", "attributes+"},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "attributes-"},
+      {"\x1b[?1;2c", "attributes-"},
+      {"\x1b[?4c", "attributes-"},  // the first is the terminal's class, not a feature
+      {"\x1b_Gi=31;OK\x1b\\", "kitty+"},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", "kitty-"},
+      {"\x1b_Gi=31;OK\x07", "kitty+"},
+      {"\x1b[?2;0;1000;1000S", "geometry-:1000x1000"},
+      {"\x1b[?2;3;0S", "geometry-"},
+      {"\x1b[4;960;1280t", "pixels-:1280x960"},
+      {"\x1b[8;48;160t", "cells-:160x48"},
+      {"\x1b[<65;10;5M", "mouse-65:10x5"},
+      {"\x1b[<0;3;4m", "mouse+0:3x4"},
+      // Strings the display never asked for are swallowed whole, keys after them kept.
+      {"\x1bP1$r0m\x1b\\M", "c77"},
+      {"\x1b]11;rgb:0000/0000/0000\x07K", "c75"},
+      {"\x1b_Gi=31;OK\x1b[A", "x72"},  // an Escape that ends the string begins a key
+      // Too long to be an answer: dropped, not taken apart into keys.
+      {"\x1b[?" + std::string(80, '1') + "c", ""},
+      {"\x1b[?99999999999c", ""},
+  };
+  for (const Answer& c : cases) EXPECT_EQ(Replies(c.bytes), c.replies) << "bytes: " << c.bytes;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CellGrid.h"
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 using host::GraphicsScreen;
 using host::TerminalColours;
@@ -146,4 +146,61 @@ TEST(TerminalPicture, ResetPaintsEverythingAgain) {
   CellGrid grid(60, 25);
   grid.Apply(out);
   EXPECT_EQ(Shows(grid, *screen), "");
+}
+
+TEST(TerminalPicture, TheViewFollowsAnAreaMovingAsLittleAsNeeded) {
+  struct Case {
+    int columns, rows;          // the terminal
+    int startColumn, startRow;  // the view before, moved there by MoveBy
+    host::ScreenArea area;
+    int column, row;  // the view after
+  };
+  const host::ScreenArea box{95, 95, 135, 125};
+  const Case cases[] = {
+      {80, 24, 0, 0, box, 56, 39},  // right and bottom edges just in
+      {60, 20, 0, 0, box, 76, 43},
+      {180, 70, 0, 0, box, 0, 0},                      // in view already
+      {80, 24, 100, 50, box, 95, 47},                  // from beyond it: its top left just in
+      {80, 24, 60, 40, box, 60, 40},                   // in view: no move
+      {30, 10, 0, 0, box, 95, 47},                     // larger than the view: its top left
+      {80, 24, 0, 0, {600, 340, 700, 400}, 560, 151},  // clipped to the screen
+      {80, 24, 30, 30, {5, 5, 4, 4}, 30, 30},          // empty: no move
+      {640, 175, 0, 0, box, 0, 0},                     // the whole screen in view
+  };
+  for (const Case& c : cases) {
+    TerminalPicture picture;
+    picture.Reset(c.columns, c.rows);
+    picture.MoveBy(c.startColumn, c.startRow);
+    picture.Follow(c.area);
+    EXPECT_EQ(picture.originColumn(), c.column) << c.columns << "x" << c.rows;
+    EXPECT_EQ(picture.originRow(), c.row) << c.columns << "x" << c.rows;
+  }
+  // MoveBy stays on the screen.
+  TerminalPicture picture;
+  picture.Reset(80, 24);
+  picture.MoveBy(-5, -5);
+  EXPECT_EQ(picture.originColumn(), 0);
+  picture.MoveBy(1000, 1000);
+  EXPECT_EQ(picture.originColumn(), 560);
+  EXPECT_EQ(picture.originRow(), 151);
+  EXPECT_FALSE(picture.Fits());
+  picture.Reset(700, 200);  // larger than the screen: all of it, from its top left
+  EXPECT_EQ(picture.originColumn(), 0);
+  EXPECT_EQ(picture.originRow(), 0);
+  EXPECT_TRUE(picture.Fits());
+}
+
+TEST(TerminalPicture, AMovedViewShowsThatPartAndSendsOnlyWhatDiffers) {
+  auto screen = PatternScreen();
+  TerminalPicture picture;
+  picture.Reset(80, 24);
+  std::string out;
+  picture.Update(*screen, TerminalColours::Sixteen, out);
+  picture.MoveBy(50, 30);
+  out.clear();
+  picture.Update(*screen, TerminalColours::Sixteen, out);
+  CellGrid grid(80, 24);
+  grid.Apply(out);
+  EXPECT_EQ(CompareWithScreen(grid, [&](int x, int y) { return screen->pixels[y + 60][x + 50]; }),
+            "");
 }

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/Graph.h"
+#include "platform/GraphState.h"
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -93,6 +95,25 @@ TEST_F(GraphicsTest, InstructionLineStaysInItsTextArea) {
     }
     EXPECT_EQ(lit > 0, text[i] != ' ') << i;
   }
+}
+
+TEST_F(GraphicsTest, TheLastDrawingCallsAreaIsKept) {
+  auto area = [] {
+    const machine::DrawnArea& a = TheGraph.lastDrawn;
+    return std::vector<int>{a.left, a.top, a.right, a.bottom};
+  };
+  EXPECT_LT(TheGraph.lastDrawn.right, TheGraph.lastDrawn.left);  // nothing drawn yet
+  Rectangle(136, 126, 94, 94);
+  EXPECT_EQ(area(), (std::vector<int>{94, 94, 136, 126}));
+  std::vector<uint8_t> image(ImageSize(95, 95, 135, 125));
+  GetImage(95, 95, 135, 125, image.data());
+  EXPECT_EQ(area(), (std::vector<int>{94, 94, 136, 126}));  // reading draws nothing
+  PutImage(100, 90, image.data(), XORPut);
+  EXPECT_EQ(area(), (std::vector<int>{100, 90, 140, 120}));
+  OutTextXY(8, 20, Str("Hi"));
+  EXPECT_EQ(area(), (std::vector<int>{8, 20, 23, 27}));
+  PutPixel(700, 3, 15);  // off the screen: the area says where it was aimed
+  EXPECT_EQ(area(), (std::vector<int>{700, 3, 700, 3}));
 }
 
 TEST(GraphicsStartUp, DetectionFollowsTheAdapterAndGraphResultResets) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/Machine.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 #include "sprite/LoadSprite.h"
 #include "support/TestSupport.h"
 

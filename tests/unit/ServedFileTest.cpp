@@ -4,6 +4,7 @@
 
 #include "platform/host/Machine.h"
 #include "platform/host/ServedFile.h"
+#include "platform/host/headless/HeadlessDisplay.h"
 
 TEST(ServedFile, OnlyTestScfOfTheCurrentFolderIsServedCaseNotCounting) {
   const std::pair<const char*, bool> names[] = {

@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
+#include "platform/host/DisplayTable.h"
 #include "platform/host/Settings.h"
+#include "platform/host/terminal/TerminalQuery.h"
 
 using host::KeyEvent;
 
@@ -58,7 +60,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   host::Settings s;
   std::string error;
   ASSERT_TRUE(Read({}, s, error));
-  EXPECT_EQ(s.display, host::DisplayKind::Auto);
+  EXPECT_EQ(s.display, nullptr);  // auto
   EXPECT_EQ(s.adapterDriver, 9);
   EXPECT_FALSE(s.heapLimit);
   ASSERT_TRUE(Read(
@@ -66,15 +68,35 @@ TEST(Settings, DefaultsAndAcceptedValues) {
       s, error));
   EXPECT_EQ(s.adapterDriver, 7);
   EXPECT_EQ(*s.heapLimit, 12000u);
-  EXPECT_EQ(s.display, host::DisplayKind::Headless);
+  EXPECT_EQ(s.display, host::FindDisplay("headless"));
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
+  // The terminal's own setting, as its table entry lists it.
+  const host::DisplaySetting* terminalOutput = nullptr;
+  for (auto setting = host::FindDisplay("terminal")->settings; *setting != nullptr; ++setting) {
+    if (std::string((*setting)->name) == "SCFVIEW_TERMINAL") terminalOutput = *setting;
+  }
+  ASSERT_NE(terminalOutput, nullptr);
+  EXPECT_EQ(s.displaySettings.Get(*terminalOutput), static_cast<int>(host::TerminalOutput::Auto));
+  const std::pair<const char*, host::TerminalOutput> outputs[] = {
+      {"auto", host::TerminalOutput::Auto},
+      {"sixel", host::TerminalOutput::Sixel},
+      {"kitty", host::TerminalOutput::Kitty},
+      {"blocks", host::TerminalOutput::Blocks}};
+  for (auto [word, output] : outputs) {
+    ASSERT_TRUE(Read({{"SCFVIEW_TERMINAL", word}, {"SCFVIEW_ASPECT", "square"}}, s, error))
+        << error;
+    EXPECT_EQ(s.displaySettings.Get(*terminalOutput), static_cast<int>(output)) << word;
+    EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectSquare);
+  }
 }
 
 TEST(Settings, BadValuesNameTheVariable) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SCFVIEW_DISPLAY", "tv"}, {"SCFVIEW_ADAPTER", "VGA"}, {"SCFVIEW_HEAP", "-1"},
-      {"SCFVIEW_HEAP", "12k"},   {"SCFVIEW_HEAP", ""},       {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_DISPLAY", "tv"},      {"SCFVIEW_ADAPTER", "VGA"},
+      {"SCFVIEW_HEAP", "-1"},         {"SCFVIEW_HEAP", "12k"},
+      {"SCFVIEW_HEAP", ""},           {"SCFVIEW_KEYS", "right sideways"},
+      {"SCFVIEW_TERMINAL", "pixels"}, {"SCFVIEW_TERMINAL", ""},
   };
   for (auto [name, value] : cases) {
     host::Settings s;

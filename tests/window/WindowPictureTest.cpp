@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/host/WindowPicture.h"
+#include "platform/host/window/WindowPicture.h"
 
 using host::DrawPicture;
 using host::FitPicture;

@@ -111,6 +111,16 @@ TEST_F(WindowTest, OpensTitledAtTheSizeTheSettingsGive) {
   }
 }
 
+// The window comes from its module, which alone brings SDL2 and X11.
+TEST_F(WindowTest, IsLoadedFromItsModuleWhenChosen) {
+  Started s = Start();
+  std::string maps = ReadBytes("/proc/" + std::to_string(s.viewer->pid()) + "/maps");
+  EXPECT_NE(maps.find("/scfview-window.so"), std::string::npos);
+  EXPECT_NE(maps.find("/libSDL2"), std::string::npos);
+  x_.Press("Escape");
+  EXPECT_EQ(s.viewer->Wait(), 0) << s.viewer->err();
+}
+
 // Xvfb has no window manager to carry out full screen: the test hears the
 // window ask for it, as a window manager would.
 TEST_F(WindowTest, FullscreenAtStartAndOnF11AndAltEnter) {

@@ -76,7 +76,7 @@ void machine::MoveCursor(int Row, int Column) {
 void machine::EchoConsole(const char*, uint16_t) {}
 
 // Snapshots are the host's; here the screen is the monitor's.
-void machine::KeyWanted() {}
+void machine::KeyWanted(const DrawnArea&) {}
 
 machine::TypedKey machine::WaitKey() {
   Registers r;

@@ -1,17 +1,16 @@
 #pragma once
 // Where the machine's screen is shown and where its keys come from. The
-// machine owns the screen contents; a display only shows them.
+// machine owns the screen contents; a display only shows them. Each display
+// lives in a folder of its own and is listed in the display table
+// (DisplayTable.h).
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 
 #include "platform/host/Keys.h"
 #include "platform/host/Screen.h"
 
 namespace host {
-
-struct Settings;
 
 class Display {
  public:
@@ -37,22 +36,22 @@ class Display {
   // more than once, and after CloseGraphics.
   virtual void Shutdown() {}
 
+  // The machine tells the display that Ctrl-Break came from outside (SIGINT):
+  // a wait for a key going on, or the next one, ends with Break. Called from
+  // a signal handler, on any thread: an override may only do what is
+  // async-signal-safe (write a byte to wake a sleeping wait, say) and must
+  // call this one.
+  virtual void OnBreak() { breakRequested_ = 1; }
+
   // Writes all of the bytes to file descriptor 1.
   static void WriteToStandardOutput(const char* bytes, size_t count);
+
+ protected:
+  // Whether OnBreak has been called.
+  bool BreakRequested() const { return breakRequested_ != 0; }
+
+ private:
+  volatile std::sig_atomic_t breakRequested_ = 0;
 };
-
-// Which display a setting names; Auto is resolved by ChooseDisplay.
-enum class DisplayKind { Auto, Window, Terminal, Headless };
-
-// Whether this build has the display.
-bool DisplayBuiltIn(DisplayKind kind);
-// Auto resolved for this session: window with a graphical session, else
-// terminal when standard input and output are terminals, else headless.
-DisplayKind ChooseDisplay(DisplayKind requested);
-std::unique_ptr<Display> MakeDisplay(DisplayKind kind, const Settings& settings);
-
-std::unique_ptr<Display> MakeHeadlessDisplay();
-std::unique_ptr<Display> MakeWindowDisplay(const Settings& settings);
-std::unique_ptr<Display> MakeTerminalDisplay(const Settings& settings);
 
 }  // namespace host

@@ -12,7 +12,7 @@ struct NamedKey {
   KeyEvent key;
 };
 
-const NamedKey kNamedKeys[] = {
+constexpr NamedKey kNamedKeys[] = {
     {"right", ExtendedKey(scan::kRight)},
     {"left", ExtendedKey(scan::kLeft)},
     {"up", ExtendedKey(scan::kUp)},

@@ -1,12 +1,13 @@
 // The machine's keyboard: the key script first, then the display's keys.
-// A break from SIGINT or a display waits in breakPending.
+// A break from SIGINT waits in breakPending; a display gives its own as a key.
 #include "platform/Machine.h"
 #include "platform/host/Machine.h"
 
-void machine::KeyWanted() {
+void machine::KeyWanted(const DrawnArea& LastDrawn) {
   host::Machine& m = host::TheMachine();
   if (!m.graphicsShown) return;
   host::SnapshotScreen();
+  m.graphics.lastDrawn = {LastDrawn.left, LastDrawn.top, LastDrawn.right, LastDrawn.bottom};
   m.display->Present(m.graphics);
 }
 

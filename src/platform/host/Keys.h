@@ -9,9 +9,9 @@ namespace host {
 // A key as a display or the key script gives it to the machine.
 using KeyEvent = machine::TypedKey;
 
-inline KeyEvent CharacterKey(uint8_t code) { return {KeyEvent::Kind::Character, code}; }
-inline KeyEvent ExtendedKey(uint8_t scan) { return {KeyEvent::Kind::Extended, scan}; }
-inline KeyEvent BreakKey() { return {KeyEvent::Kind::Break, 0}; }
+constexpr KeyEvent CharacterKey(uint8_t code) { return {KeyEvent::Kind::Character, code}; }
+constexpr KeyEvent ExtendedKey(uint8_t scan) { return {KeyEvent::Kind::Extended, scan}; }
+constexpr KeyEvent BreakKey() { return {KeyEvent::Kind::Break, 0}; }
 
 // Scan codes of the extended keys the machine knows.
 namespace scan {

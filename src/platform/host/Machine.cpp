@@ -15,7 +15,14 @@ namespace {
 std::unique_ptr<Machine> g_machine;
 EndHook g_endHook = nullptr;
 
-void OnInterrupt(int) { breakPending = 1; }
+// The display told about Ctrl-Break from the signal handler; set only while
+// the machine holds it.
+Display* volatile g_breakListener = nullptr;
+
+void OnInterrupt(int) {
+  breakPending = 1;
+  if (Display* display = g_breakListener) display->OnBreak();
+}
 
 void ClearText(TextScreen& t, uint8_t attribute) {
   std::memset(t.chars, ' ', sizeof t.chars);
@@ -37,6 +44,7 @@ Machine& TheMachine() {
 }
 
 void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) {
+  g_breakListener = nullptr;
   if (g_machine) {
     // The record is used again rather than given back and taken anew, so a
     // run in the same process (a fuzzer's) costs no fresh pages.
@@ -48,6 +56,7 @@ void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) 
   Machine& m = *g_machine;
   m.settings = settings;
   m.display = std::move(display);
+  g_breakListener = m.display.get();
   ClearText(m.text, m.startAttribute);
   breakPending = 0;
 }

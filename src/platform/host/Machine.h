@@ -65,8 +65,8 @@ void EnterTextMode();
 // output flushed, then the process ends with the code.
 [[noreturn]] void EndProcess(int exitCode);
 
-// Set by SIGINT and by the displays; acted on by the next ReadKey or
-// console write.
+// Set by SIGINT, which also tells the display (Display::OnBreak); acted on
+// by the next ReadKey or console write.
 extern volatile std::sig_atomic_t breakPending;
 
 // Where EndProcess goes instead of ending the process, for a harness that

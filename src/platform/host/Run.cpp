@@ -1,11 +1,14 @@
 #include "platform/host/Run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/host/DisplayTable.h"
 #include "platform/host/Machine.h"
 #include "platform/host/ServedFile.h"
 
@@ -16,25 +19,66 @@
 namespace host {
 namespace {
 
-const char kHelp[] =
+const char kHelpTop[] =
     "Usage: scfview [SPRITE_FILE]\n"
     "\n"
     "Shows the sprite of test.SCF in the current folder in sixteen turned views;\n"
     "given SPRITE_FILE (any path), the machine serves that file as test.SCF.\n"
     "Keys: Right arrow or M steps forward, Left arrow or K steps back, Esc quits.\n"
     "\n"
-    "Machine settings (environment):\n"
-    "  SCFVIEW_DISPLAY   auto, window, terminal, headless   (auto)\n"
+    "Machine settings (environment):\n";
+const char kHelpMachine[] =
     "  SCFVIEW_KEYS      keys typed first, e.g. \"right right left esc\"\n"
     "  SCFVIEW_SNAPSHOT  folder for screen-NNNN.png, final.png, text.txt\n"
     "  SCFVIEW_ADAPTER   vga, ega, cga, hercules, none       (vga)\n"
-    "  SCFVIEW_HEAP      bytes the heap may hand out        (no limit)\n"
-    "  SCFVIEW_SCALE     window: 1 to 8                     (2)\n"
-    "  SCFVIEW_ASPECT    window: 4:3, square                (4:3)\n"
-    "  SCFVIEW_FULLSCREEN window: 0, 1                      (0)\n"
+    "  SCFVIEW_HEAP      bytes the heap may hand out        (no limit)\n";
+const char kHelpEnd[] =
     "\n"
     "Exit codes: 0 Esc, 1 start-up or sprite failure, 2 bad setting or argument,\n"
     "100 bad sprite file, 203 out of memory, 255 Ctrl-Break.\n";
+
+// "  NAME   VALUES   (DEFAULT)", the columns of the lines above.
+void AppendSettingLine(std::string& help, const std::string& name, const std::string& values,
+                       const std::string& fallback) {
+  std::string line = "  " + name;
+  line.append(line.size() < 20 ? 20 - line.size() : 1, ' ');
+  line += values;
+  line.append(line.size() < 55 ? 55 - line.size() : 1, ' ');
+  help += line + "(" + fallback + ")\n";
+}
+
+// The help, with the displays and their settings as the table has them.
+std::string Help() {
+  std::string help = kHelpTop;
+  std::string names = "auto";
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if (entry->inThisBuild) names += std::string(", ") + entry->name;
+  }
+  AppendSettingLine(help, "SCFVIEW_DISPLAY", names, "auto");
+  help += kHelpMachine;
+  std::vector<const DisplaySetting*> seen;
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if (!entry->inThisBuild) continue;
+    for (const DisplaySetting* const* s = entry->settings; *s != nullptr; ++s) {
+      if (std::find(seen.begin(), seen.end(), *s) != seen.end()) continue;
+      seen.push_back(*s);
+      std::string readers;
+      for (const DisplayEntry* reader : DisplayTable()) {
+        if (!reader->inThisBuild || !ReadsSetting(*reader, **s)) continue;
+        readers += (readers.empty() ? "" : ", ") + std::string(reader->name);
+      }
+      AppendSettingLine(help, (*s)->name, readers + ": " + (*s)->accepted, (*s)->fallbackText);
+    }
+  }
+  help += "\nDisplays (SCFVIEW_DISPLAY; auto takes the first that can run here):\n";
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if (!entry->inThisBuild) continue;
+    std::string line = "  " + std::string(entry->name);
+    line.append(line.size() < 12 ? 12 - line.size() : 1, ' ');
+    help += line + entry->description + "\n";
+  }
+  return help + kHelpEnd;
+}
 
 const char* LookUp(const char* name) { return std::getenv(name); }
 
@@ -93,7 +137,7 @@ bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& s
 int RunProgram(int argc, char** argv, void (*programMain)()) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
+      std::fputs(Help().c_str(), stdout);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -111,7 +155,8 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
   }
   settings.servedFile = servedFile;
   TakeProcessSignals();
-  BootMachine(settings, MakeDisplay(settings.display, settings));
+  const DisplayEntry& display = ChooseDisplay(settings.display);
+  BootMachine(settings, display.create(settings.displaySettings));
   programMain();
   EndProcess(0);  // the program ends itself; this is only a backstop
 }

@@ -7,9 +7,17 @@ namespace host {
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;
 
-// The 640 x 350 graphics screen as colour numbers 0 to 15.
+// Pixels from (left, top) to (right, bottom), both included; empty when
+// right < left.
+struct ScreenArea {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// The 640 x 350 graphics screen as colour numbers 0 to 15, and where the
+// latest drawing went (a display that shows only a part keeps it in view).
 struct GraphicsScreen {
   uint8_t pixels[kScreenHeight][kScreenWidth];
+  ScreenArea lastDrawn;
 };
 
 constexpr int kTextColumns = 80;

@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/Graph.h"
+#include "platform/host/DisplayTable.h"
 #include "platform/host/Quoted.h"
 
 namespace host {
@@ -37,27 +40,30 @@ bool MakeFolders(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The names of the displays in this build, as a refusal lists them.
+std::string AcceptedDisplays() {
+  std::string accepted = "accepted: auto";
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if (entry->inThisBuild) accepted += std::string(", ") + entry->name;
+  }
+  return accepted;
+}
+
 bool ReadDisplay(const std::string& value, Settings& s, std::string& error) {
   const char* name = "SCFVIEW_DISPLAY";
-  std::string accepted = "accepted: auto";
-  const std::pair<const char*, DisplayKind> kinds[] = {{"window", DisplayKind::Window},
-                                                       {"terminal", DisplayKind::Terminal},
-                                                       {"headless", DisplayKind::Headless}};
-  for (const auto& [word, kind] : kinds) {
-    if (DisplayBuiltIn(kind)) accepted += std::string(", ") + word;
-  }
   if (value == "auto") return true;
-  for (const auto& [word, kind] : kinds) {
-    if (value != word) continue;
-    if (!DisplayBuiltIn(kind)) {
-      error = Bad(name, value, "this build has no " + Shown(value) + " display; " + accepted);
-      return false;
-    }
-    s.display = kind;
-    return true;
+  const DisplayEntry* entry = FindDisplay(value);
+  if (entry == nullptr) {
+    error = Bad(name, value, AcceptedDisplays());
+    return false;
   }
-  error = Bad(name, value, accepted);
-  return false;
+  if (!entry->inThisBuild) {
+    error =
+        Bad(name, value, "this build has no " + Shown(value) + " display; " + AcceptedDisplays());
+    return false;
+  }
+  s.display = entry;
+  return true;
 }
 
 bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
@@ -101,36 +107,41 @@ bool ReadHeap(const std::string& value, Settings& s, std::string& error) {
   return true;
 }
 
-// The window's own settings; only a build with the window accepts them.
-bool ReadWindowSetting(const char* name, const std::string& value, Settings& s,
-                       std::string& error) {
-  if (!DisplayBuiltIn(DisplayKind::Window)) {
-    error = Bad(name, value, "this build has no window display");
+// One display setting. Accepted only when a display of this build reads it.
+bool ReadDisplaySetting(const DisplaySetting& setting, const std::string& value, Settings& s,
+                        std::string& error) {
+  std::string readers;
+  bool built = false;
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if (!ReadsSetting(*entry, setting)) continue;
+    built = built || entry->inThisBuild;
+    readers += (readers.empty() ? "" : " or ") + std::string(entry->name);
+  }
+  if (!built) {
+    error = Bad(setting.name, value, "this build has no " + readers + " display");
     return false;
   }
-  std::string n(name);
-  if (n == "SCFVIEW_SCALE") {
-    if (value.size() == 1 && value[0] >= '1' && value[0] <= '8') {
-      s.scale = value[0] - '0';
-      return true;
+  int parsed = 0;
+  if (!setting.parse(value, parsed)) {
+    error = Bad(setting.name, value, std::string("accepted: ") + setting.accepted);
+    return false;
+  }
+  s.displaySettings.Set(setting, parsed);
+  return true;
+}
+
+// Every display's settings, each once (displays may share one), in table order.
+bool ReadDisplaySettings(Settings& s, std::string& error, EnvLookup getValue) {
+  std::vector<const DisplaySetting*> seen;
+  for (const DisplayEntry* entry : DisplayTable()) {
+    for (const DisplaySetting* const* setting = entry->settings; *setting != nullptr; ++setting) {
+      if (std::find(seen.begin(), seen.end(), *setting) != seen.end()) continue;
+      seen.push_back(*setting);
+      const char* v = getValue((*setting)->name);
+      if (v && !ReadDisplaySetting(**setting, v, s, error)) return false;
     }
-    error = Bad(name, value, "accepted: 1 to 8");
-    return false;
   }
-  if (n == "SCFVIEW_ASPECT") {
-    if (value == "4:3" || value == "square") {
-      s.squareAspect = value == "square";
-      return true;
-    }
-    error = Bad(name, value, "accepted: 4:3, square");
-    return false;
-  }
-  if (value == "0" || value == "1") {
-    s.fullscreen = value == "1";
-    return true;
-  }
-  error = Bad(name, value, "accepted: 0, 1");
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -151,9 +162,7 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
   }
   if (const char* v = getValue("SCFVIEW_ADAPTER"); v && !ReadAdapter(v, s, error)) return false;
   if (const char* v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(v, s, error)) return false;
-  for (const char* name : {"SCFVIEW_SCALE", "SCFVIEW_ASPECT", "SCFVIEW_FULLSCREEN"}) {
-    if (const char* v = getValue(name); v && !ReadWindowSetting(name, v, s, error)) return false;
-  }
+  if (!ReadDisplaySettings(s, error, getValue)) return false;
   if (const char* v = getValue("SCFVIEW_SNAPSHOT")) {
     if (!MakeFolders(v)) {
       error = Bad("SCFVIEW_SNAPSHOT", v, "accepted: a folder that exists or can be created");

@@ -6,25 +6,27 @@
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/host/Display.h"
+#include "platform/host/DisplaySetting.h"
 #include "platform/host/Keys.h"
 
 namespace host {
 
+struct DisplayEntry;
+
+// The machine's own settings; each display's own are in displaySettings.
 struct Settings {
-  DisplayKind display = DisplayKind::Auto;
-  std::vector<KeyEvent> keys;  // typed before any key of the display
+  const DisplayEntry* display = nullptr;  // nullptr: auto
+  std::vector<KeyEvent> keys;             // typed before any key of the display
   std::optional<std::string> snapshotDir;
   int16_t adapterDriver = VGA;  // what detection reports
   int16_t adapterMode = VGAHi;  // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
-  int scale = 2;
-  bool squareAspect = false;
-  bool fullscreen = false;
+  DisplaySettings displaySettings;        // what the table's displays read
   std::optional<std::string> servedFile;  // a host file served as test.SCF
 };
 
-// Reads every SCFVIEW_ variable through getValue (getenv in the program).
+// Reads every SCFVIEW_ variable through getValue (getenv in the program),
+// those of every display in the table too.
 // On a bad value returns false with one line for standard error in error.
 using EnvLookup = const char* (*)(const char* name);
 bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);

@@ -3,7 +3,7 @@
 
 #include "platform/host/Machine.h"
 #include "platform/host/OutputFile.h"
-#include "platform/host/Png.h"
+#include "platform/host/PngModule.h"
 
 namespace host {
 namespace {
@@ -20,7 +20,7 @@ void WriteGraphics(const std::string& path) {
   image.pixels.assign(&m.graphics.pixels[0][0],
                       &m.graphics.pixels[0][0] + sizeof m.graphics.pixels);
   std::string error;
-  if (!WritePalettePng(path, image, false, error)) Warn(error);
+  if (!WritePalettePngByModule(path, image, false, error)) Warn(error);
 }
 
 void WriteText(const std::string& path) {

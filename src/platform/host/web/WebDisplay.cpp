@@ -2,12 +2,13 @@
 // numbers it is handed on a canvas with the palette, and queues the keys typed
 // on it. Waiting for a key suspends the program through Asyncify until the
 // page has one, so a page that waits runs nothing at all.
-#include "platform/host/web/WebDisplay.h"
-
 #include <emscripten.h>
 
+#include <memory>
+#include <string>
+
+#include "platform/host/DisplayTable.h"
 #include "platform/host/Machine.h"
-#include "platform/host/Settings.h"
 #include "platform/host/web/TextPicture.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
@@ -103,20 +104,16 @@ class WebDisplay final : public Display {
   uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
+std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+  return std::make_unique<WebDisplay>(settings.Get(kAspectSetting) == kAspectSquare);
+}
+
+const DisplaySetting* const kSettings[] = {&kAspectSetting, nullptr};
+
 }  // namespace
 
-bool ReadWebAspect(const char* value, Settings& settings, std::string& error) {
-  std::string v = value;
-  if (v != "4:3" && v != "square") {
-    error = "SCFVIEW_ASPECT=" + v + ": not accepted; accepted: 4:3, square";
-    return false;
-  }
-  settings.squareAspect = v == "square";
-  return true;
-}
-
-std::unique_ptr<Display> MakeWebDisplay(const Settings& settings) {
-  return std::make_unique<WebDisplay>(settings.squareAspect);
-}
+// Only when named: the page's script names it (web/pre.js).
+extern const DisplayEntry kWebDisplay = {
+    "web", "a canvas in the web page built from web/", true, kSettings, nullptr, Create};
 
 }  // namespace host

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the window display module (and its tests).
 // What the window's keyboard events mean to the machine, as a PC keyboard
 // would give them. Typed characters come from SDL's text input (so Shift and
 // the keyboard layout count); keys without a character come from key-downs.

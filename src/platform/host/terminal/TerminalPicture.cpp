@@ -1,4 +1,4 @@
-#include "platform/host/TerminalPicture.h"
+#include "platform/host/terminal/TerminalPicture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,9 +43,40 @@ void AppendColourParameters(std::string& out, uint8_t pcColour, bool background,
 }
 
 void TerminalPicture::Reset(int terminalColumns, int terminalRows) {
-  columns_ = std::clamp(terminalColumns, 0, kScreenWidth);
-  rows_ = std::clamp(terminalRows, 0, kScreenHeight / 2);
+  columns_ = std::clamp(terminalColumns, 0, kColumns);
+  rows_ = std::clamp(terminalRows, 0, kRows);
   shown_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown);
+  SetOrigin(originColumn_, originRow_);
+}
+
+void TerminalPicture::SetOrigin(int column, int row) {
+  originColumn_ = std::clamp(column, 0, kColumns - columns_);
+  originRow_ = std::clamp(row, 0, kRows - rows_);
+}
+
+void TerminalPicture::MoveBy(int columns, int rows) {
+  SetOrigin(originColumn_ + columns, originRow_ + rows);
+}
+
+namespace {
+
+// The view's start along one axis after bringing first..last into it.
+int Followed(int origin, int length, int first, int last) {
+  if (last - first + 1 > length || first < origin) return first;
+  if (last >= origin + length) return last - length + 1;
+  return origin;
+}
+
+}  // namespace
+
+void TerminalPicture::Follow(const ScreenArea& area) {
+  if (area.right < area.left || area.bottom < area.top) return;
+  int left = std::clamp(area.left, 0, kColumns - 1);
+  int right = std::clamp(area.right, 0, kColumns - 1);
+  int top = std::clamp(area.top, 0, kScreenHeight - 1) / 2;
+  int bottom = std::clamp(area.bottom, 0, kScreenHeight - 1) / 2;
+  SetOrigin(Followed(originColumn_, columns_, left, right),
+            Followed(originRow_, rows_, top, bottom));
 }
 
 void TerminalPicture::Update(const GraphicsScreen& screen, TerminalColours colours,
@@ -55,8 +86,8 @@ void TerminalPicture::Update(const GraphicsScreen& screen, TerminalColours colou
   int cursorRow = -1, cursorColumn = -1;
   bool wrote = false;
   for (int row = 0; row < rows_; ++row) {
-    const uint8_t* upperPixels = screen.pixels[2 * row];
-    const uint8_t* lowerPixels = screen.pixels[2 * row + 1];
+    const uint8_t* upperPixels = screen.pixels[2 * (originRow_ + row)] + originColumn_;
+    const uint8_t* lowerPixels = screen.pixels[2 * (originRow_ + row) + 1] + originColumn_;
     for (int column = 0; column < columns_; ++column) {
       uint8_t upper = upperPixels[column] & 15;
       uint8_t lower = lowerPixels[column] & 15;

@@ -12,6 +12,9 @@
 // such message is ever sent, so closing the window is always safe. Elsewhere
 // (Wayland) SDL's wait is used, with a helper thread that turns SIGINT into
 // an SDL event.
+//
+// Built as the module scfview-window.so, the one part of the program that
+// links SDL2 and X11; scfview loads it only when the window display is used.
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,36 +30,20 @@
 #include <vector>
 
 #include "platform/host/Display.h"
-#include "platform/host/Machine.h"
-#include "platform/host/Settings.h"
-#include "platform/host/WindowKeys.h"
-#include "platform/host/WindowPicture.h"
-#include "platform/host/WindowX11.h"
+#include "platform/host/window/WindowKeys.h"
+#include "platform/host/window/WindowModule.h"
+#include "platform/host/window/WindowPicture.h"
+#include "platform/host/window/WindowX11.h"
 
 namespace host {
 namespace {
-
-// Written by the SIGINT handler so that a sleeping wait wakes up, whichever
-// thread the signal was delivered to.
-volatile std::sig_atomic_t g_wakeFd = -1;
-
-void OnInterrupt(int) {
-  int saved = errno;
-  breakPending = 1;
-  if (g_wakeFd >= 0) {
-    char byte = 'i';
-    ssize_t ignored = ::write(g_wakeFd, &byte, 1);
-    (void)ignored;
-  }
-  errno = saved;
-}
 
 constexpr char kStopWatcher = 'q';
 
 class WindowDisplay final : public Display {
  public:
-  explicit WindowDisplay(const Settings& settings)
-      : scale_(settings.scale), square_(settings.squareAspect), fullscreen_(settings.fullscreen) {}
+  explicit WindowDisplay(const WindowOptions& options)
+      : scale_(options.scale), square_(options.squareAspect), fullscreen_(options.fullscreen) {}
   ~WindowDisplay() override { CloseGraphics(); }
 
   bool OpenGraphics(const GraphicsScreen& screen) override {
@@ -88,7 +75,10 @@ class WindowDisplay final : public Display {
       return false;
     }
     SDL_StartTextInput();
+    // Nothing is drawn before the first Present: the screen is still being
+    // drawn, and a black picture first would only cost time.
     std::memcpy(&shown_, &screen, sizeof shown_);
+    presented_ = false;
     stale_ = true;
     Refresh();
     return true;
@@ -106,10 +96,11 @@ class WindowDisplay final : public Display {
 
   void Present(const GraphicsScreen& screen) override {
     if (window_ == nullptr) return;
-    if (std::memcmp(&shown_, &screen, sizeof shown_) != 0) {
+    if (!presented_ || std::memcmp(&shown_, &screen, sizeof shown_) != 0) {
       std::memcpy(&shown_, &screen, sizeof shown_);
       stale_ = true;
     }
+    presented_ = true;
     Refresh();
   }
 
@@ -117,7 +108,7 @@ class WindowDisplay final : public Display {
     if (window_ == nullptr) return BreakKey();  // no window, no keyboard
     for (;;) {
       Refresh();
-      if (breakPending) return BreakKey();
+      if (BreakRequested()) return BreakKey();
       if (!keys_.empty()) {
         KeyEvent key = keys_.front();
         keys_.pop_front();
@@ -128,6 +119,19 @@ class WindowDisplay final : public Display {
   }
 
   void Shutdown() override { CloseGraphics(); }
+
+  // From the machine's SIGINT handler, on whichever thread it ran: wakes
+  // the sleeping wait.
+  void OnBreak() override {
+    Display::OnBreak();
+    int saved = errno;
+    if (int fd = wakeFd_; fd >= 0) {
+      char byte = 'i';
+      ssize_t ignored = ::write(fd, &byte, 1);
+      (void)ignored;
+    }
+    errno = saved;
+  }
 
  private:
   // The window systems the session names; X alone when it names none, so
@@ -151,7 +155,7 @@ class WindowDisplay final : public Display {
     for (;;) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
-      if (!stale_) return;
+      if (!stale_ || !presented_) return;
       Draw();
     }
   }
@@ -244,7 +248,7 @@ class WindowDisplay final : public Display {
     }
     if (XEventsWaiting(x_)) return;
     pollfd fds[2] = {{x_.fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (poll(fds, 2, -1) <= 0) return;  // EINTR: the caller looks at breakPending
+    if (poll(fds, 2, -1) <= 0) return;  // EINTR: the caller looks for a break
     char bytes[64];
     if (fds[1].revents & POLLIN) {
       while (::read(wakeRead_, bytes, sizeof bytes) > 0) {
@@ -257,11 +261,7 @@ class WindowDisplay final : public Display {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     wakeRead_ = fds[0];
     wakeWrite_ = fds[1];
-    g_wakeFd = wakeWrite_;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt_);  // no SA_RESTART: poll() wakes up
+    wakeFd_ = wakeWrite_;
     onX_ = FindXConnection(window_, x_);
     if (!onX_) {
       wakeEvent_ = SDL_RegisterEvents(1);
@@ -272,8 +272,7 @@ class WindowDisplay final : public Display {
 
   void StopWaking() {
     if (wakeWrite_ < 0) return;
-    sigaction(SIGINT, &previousInterrupt_, nullptr);
-    g_wakeFd = -1;
+    wakeFd_ = -1;
     if (watcher_.joinable()) {
       char stop = kStopWatcher;
       ssize_t ignored = ::write(wakeWrite_, &stop, 1);
@@ -308,21 +307,24 @@ class WindowDisplay final : public Display {
   SDL_Window* window_ = nullptr;
   GraphicsScreen shown_{};  // what the window shows, for redrawing it
   bool stale_ = false;      // the window needs drawing
+  bool presented_ = false;  // the program has shown its picture once
   std::deque<KeyEvent> keys_;
   uint16_t keyModifiers_ = 0;
   bool onX_ = false;
   XConnection x_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
-  struct sigaction previousInterrupt_ {};
+  volatile std::sig_atomic_t wakeFd_ = -1;  // wakeWrite_, for OnBreak
   Uint32 wakeEvent_ = 0;
   std::thread watcher_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeWindowDisplay(const Settings& settings) {
-  return std::make_unique<WindowDisplay>(settings);
-}
-
 }  // namespace host
+
+extern "C" __attribute__((visibility("default"))) host::Display* scfview_window_display(
+    int interfaceVersion, const host::WindowOptions* options) {
+  if (interfaceVersion != host::kWindowModuleInterface || options == nullptr) return nullptr;
+  return new host::WindowDisplay(*options);
+}

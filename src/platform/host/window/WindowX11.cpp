@@ -1,4 +1,4 @@
-#include "platform/host/WindowX11.h"
+#include "platform/host/window/WindowX11.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

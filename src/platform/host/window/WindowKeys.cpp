@@ -1,4 +1,4 @@
-#include "platform/host/WindowKeys.h"
+#include "platform/host/window/WindowKeys.h"
 
 #include <iconv.h>
 
@@ -15,7 +15,7 @@ struct KeyOfSym {
 };
 
 // Keys without a character, whatever the modifiers.
-const KeyOfSym kPlainKeys[] = {
+constexpr KeyOfSym kPlainKeys[] = {
     {SDLK_ESCAPE, CharacterKey(27)},
     {SDLK_RETURN, CharacterKey(13)},
     {SDLK_KP_ENTER, CharacterKey(13)},
@@ -34,7 +34,7 @@ const KeyOfSym kPlainKeys[] = {
 };
 
 // The keypad's keys with Num Lock off (with it on they type digits).
-const KeyOfSym kKeypadKeys[] = {
+constexpr KeyOfSym kKeypadKeys[] = {
     {SDLK_KP_8, ExtendedKey(scan::kUp)},   {SDLK_KP_2, ExtendedKey(scan::kDown)},
     {SDLK_KP_4, ExtendedKey(scan::kLeft)}, {SDLK_KP_6, ExtendedKey(scan::kRight)},
     {SDLK_KP_7, ExtendedKey(scan::kHome)}, {SDLK_KP_1, ExtendedKey(scan::kEnd)},

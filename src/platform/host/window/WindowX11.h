@@ -1,4 +1,5 @@
 #pragma once
+// Internal to the window display module (and its tests).
 // The X connection under an SDL window, so that the window display can sleep
 // on it itself. Kept apart: the X headers define macros such as None and Bool.
 #include <SDL_video.h>

@@ -1,4 +1,6 @@
-#include "platform/host/TerminalKeys.h"
+#include "platform/host/terminal/TerminalKeys.h"
+
+#include <iterator>
 
 namespace host {
 namespace {
@@ -99,6 +101,30 @@ bool ParseParameters(const uint8_t* bytes, size_t count, int values[2], int& val
   return true;
 }
 
+// Numbers separated by ';' (empty ones as 0), at most `room` of them. False
+// for any other byte.
+bool ParseNumberList(const uint8_t* bytes, size_t count, int* values, size_t room,
+                     size_t& valueCount) {
+  valueCount = 0;
+  if (count == 0) return true;
+  values[0] = 0;
+  valueCount = 1;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t b = bytes[i];
+    if (b == ';') {
+      if (valueCount == room) return false;
+      values[valueCount++] = 0;
+    } else if (b >= '0' && b <= '9') {
+      int& v = values[valueCount - 1];
+      v = v * 10 + (b - '0');
+      if (v > 99999) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<uint8_t> Cp437FromUnicode(uint32_t codePoint) {
@@ -129,6 +155,9 @@ std::optional<KeyEvent> TerminalKeyDecoder::Feed(uint8_t byte) {
       return InControlSequence(byte);
     case State::Utf8:
       return InUtf8(byte);
+    case State::String:
+    case State::StringEscape:
+      return InString(byte);
   }
   return std::nullopt;
 }
@@ -165,6 +194,14 @@ std::optional<KeyEvent> TerminalKeyDecoder::InEscape(uint8_t byte) {
     state_ = byte == '[' ? State::Csi : State::Ss3;
     parameterCount_ = 0;
     overflow_ = false;
+    return std::nullopt;
+  }
+  // APC, DCS, OSC, PM, SOS: strings, the terminal's answers among them.
+  if (byte == '_' || byte == 'P' || byte == ']' || byte == '^' || byte == 'X') {
+    state_ = State::String;
+    parameterCount_ = 0;
+    overflow_ = false;
+    stringIntroducer_ = byte;
     return std::nullopt;
   }
   if (byte == kEscape) return CharacterKey(kEscape);  // the first was a key of its own
@@ -207,11 +244,96 @@ std::optional<KeyEvent> TerminalKeyDecoder::InControlSequence(uint8_t byte) {
   return Interrupt(byte);
 }
 
+std::optional<KeyEvent> TerminalKeyDecoder::InString(uint8_t byte) {
+  if (state_ == State::StringEscape) {
+    if (byte == '\\') {
+      NoteStringReply();
+      Reset();
+      return std::nullopt;
+    }
+    // An Escape that is no terminator ends the string and begins anew.
+    Reset();
+    state_ = State::Escape;
+    return InEscape(byte);
+  }
+  if (byte == kEscape) {
+    state_ = State::StringEscape;
+    return std::nullopt;
+  }
+  if (byte == 0x07) {  // BEL ends an OSC string on many terminals
+    NoteStringReply();
+    Reset();
+    return std::nullopt;
+  }
+  if (byte == 0x18 || byte == 0x1A) {  // CAN, SUB: the string is cancelled
+    Reset();
+    return std::nullopt;
+  }
+  if (parameterCount_ < kMaxParameters) {
+    parameters_[parameterCount_++] = byte;
+  } else {
+    overflow_ = true;
+  }
+  return std::nullopt;
+}
+
+void TerminalKeyDecoder::NoteStringReply() {
+  // The graphics protocol answers "APC G <keys> ; OK" or "; <error>".
+  if (stringIntroducer_ != '_' || parameterCount_ == 0 || parameters_[0] != 'G') return;
+  TerminalReply reply{TerminalReply::Kind::KittyGraphics};
+  for (size_t i = 0; i < parameterCount_; ++i) {
+    if (parameters_[i] != ';') continue;
+    reply.yes = i + 2 < parameterCount_ && parameters_[i + 1] == 'O' && parameters_[i + 2] == 'K';
+    break;
+  }
+  reply_ = reply;
+}
+
+bool TerminalKeyDecoder::NoteReply(bool ss3, uint8_t final, size_t count) {
+  if (ss3 || count == 0) return false;
+  uint8_t marker = parameters_[0];
+  bool privateMarker = marker == '?' || marker == '<';
+  int values[24];
+  size_t n = 0;
+  const uint8_t* numbers = parameters_ + (privateMarker ? 1 : 0);
+  size_t numberCount = count - (privateMarker ? 1 : 0);
+  if (!ParseNumberList(numbers, numberCount, values, std::size(values), n)) return false;
+  if (marker == '?' && final == 'c') {
+    TerminalReply reply{TerminalReply::Kind::DeviceAttributes};
+    for (size_t i = 1; i < n; ++i) reply.yes = reply.yes || values[i] == 4;
+    reply_ = reply;
+  } else if (marker == '?' && final == 'S' && n >= 2 && values[0] == 2) {
+    TerminalReply reply{TerminalReply::Kind::SixelGeometry};
+    if (values[1] == 0 && n >= 4) {
+      reply.width = values[2];
+      reply.height = values[3];
+    }
+    reply_ = reply;
+  } else if (marker == '<' && (final == 'M' || final == 'm') && n == 3) {
+    TerminalReply reply{TerminalReply::Kind::Mouse};
+    reply.button = values[0];
+    reply.width = values[1];
+    reply.height = values[2];
+    reply.yes = final == 'm';
+    reply_ = reply;
+  } else if (!privateMarker && final == 't' && n == 3 && (values[0] == 4 || values[0] == 8)) {
+    TerminalReply reply{values[0] == 4 ? TerminalReply::Kind::TextAreaPixels
+                                       : TerminalReply::Kind::TextAreaCells};
+    reply.height = values[1];
+    reply.width = values[2];
+    reply_ = reply;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::optional<KeyEvent> TerminalKeyDecoder::Finish(uint8_t final) {
   bool ss3 = state_ == State::Ss3;
   bool overflow = overflow_;
   size_t count = parameterCount_;
   Reset();
+  if (!overflow && NoteReply(ss3, final, count)) return std::nullopt;
   if (!ss3 && final == '[' && count == 0) {
     state_ = State::LinuxFunction;  // the Linux console's F1-F5: CSI [ A to E
     return std::nullopt;

@@ -1,0 +1,13 @@
+// The export of the module scfview-png.so: Png.cpp's writer for snapshots.
+#include "platform/host/PngModule.h"
+
+namespace {
+
+constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::WritePalettePng};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const host::PngModuleFunctions*
+scfview_png_functions() {
+  return &kFunctions;
+}

@@ -1,0 +1,98 @@
+// The display table and the settings the displays read through it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/host/DisplayTable.h"
+#include "platform/host/Machine.h"
+#include "platform/host/Settings.h"
+#include "platform/host/headless/HeadlessDisplay.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::map<std::string, std::string> g_env;
+const char* Lookup(const char* name) {
+  auto it = g_env.find(name);
+  return it == g_env.end() ? nullptr : it->second.c_str();
+}
+
+}  // namespace
+
+TEST(DisplayTable, EveryEntryIsWhole) {
+  std::set<std::string> names;
+  for (const host::DisplayEntry* entry : host::DisplayTable()) {
+    EXPECT_TRUE(names.insert(entry->name).second) << entry->name << " twice";
+    EXPECT_EQ(host::FindDisplay(entry->name), entry);
+    EXPECT_NE(std::string(entry->description), "") << entry->name;
+    EXPECT_NE(entry->settings, nullptr) << entry->name;
+    if (entry->inThisBuild) {
+      EXPECT_NE(entry->create, nullptr) << entry->name;
+    }
+  }
+  EXPECT_EQ(host::FindDisplay("auto"), nullptr);
+  EXPECT_EQ(host::FindDisplay("tv"), nullptr);
+  // Auto always finds one: the last resort can always run.
+  EXPECT_EQ(host::DisplayTable().back(), &host::kHeadlessDisplay);
+  EXPECT_TRUE(host::kHeadlessDisplay.canRunHere());
+  const host::DisplayEntry* terminal = host::FindDisplay("terminal");
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(&host::ChooseDisplay(terminal), terminal);
+}
+
+TEST(DisplayTable, DisplaySettingsAreReadThroughTheEntriesThatListThem) {
+  const host::DisplayEntry* window = host::FindDisplay("window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(host::ReadsSetting(*window, host::kAspectSetting));
+  EXPECT_FALSE(host::ReadsSetting(host::kHeadlessDisplay, host::kAspectSetting));
+
+  host::Settings s;
+  std::string error;
+  g_env = {};
+  ASSERT_TRUE(host::ReadSettings(s, error, Lookup));
+  EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectVga);
+  if (!window->inThisBuild) {
+    g_env = {{"SCFVIEW_ASPECT", "square"}};
+    EXPECT_FALSE(host::ReadSettings(s, error, Lookup));
+    EXPECT_EQ(error, "SCFVIEW_ASPECT=square: not accepted; this build has no window display");
+    return;
+  }
+  g_env = {{"SCFVIEW_ASPECT", "square"}};
+  ASSERT_TRUE(host::ReadSettings(s, error, Lookup)) << error;
+  EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectSquare);
+  // The texts of a refusal, as they always were.
+  const std::pair<std::map<std::string, std::string>, std::string> refused[] = {
+      {{{"SCFVIEW_SCALE", "0"}}, "SCFVIEW_SCALE=0: not accepted; accepted: 1 to 8"},
+      {{{"SCFVIEW_SCALE", "12"}}, "SCFVIEW_SCALE=12: not accepted; accepted: 1 to 8"},
+      {{{"SCFVIEW_ASPECT", "16:9"}}, "SCFVIEW_ASPECT=16:9: not accepted; accepted: 4:3, square"},
+      {{{"SCFVIEW_FULLSCREEN", "yes"}}, "SCFVIEW_FULLSCREEN=yes: not accepted; accepted: 0, 1"},
+      {{{"SCFVIEW_DISPLAY", "tv"}},
+       "SCFVIEW_DISPLAY=tv: not accepted; accepted: auto, window, terminal, headless"},
+  };
+  for (const auto& [env, text] : refused) {
+    g_env = env;
+    EXPECT_FALSE(host::ReadSettings(s, error, Lookup));
+    EXPECT_EQ(error, text);
+  }
+}
+
+// The window's libraries come with its module alone: the machine run here,
+// headless, has none of them mapped.
+TEST(DisplayTable, TheMachineMapsNoWindowLibrary) {
+  testing_support::BootGraphics();
+  std::ifstream maps("/proc/self/maps");
+  std::ostringstream all;
+  all << maps.rdbuf();
+  std::istringstream lines(all.str());
+  std::vector<std::string> mapped;
+  for (std::string line; std::getline(lines, line);) {
+    size_t slash = line.find('/');
+    if (slash != std::string::npos) mapped.push_back(line.substr(slash));
+  }
+  ASSERT_FALSE(mapped.empty());
+  EXPECT_EQ(testing_support::WindowLibraryAmong(mapped), "");
+}
