@@ -28,3 +28,7 @@ TERMINAL_PACKAGES=(tmux xterm)
 # lintian and man.
 BUILD_PACKAGES+=(scdoc)
 INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
+
+# The web page: built with emscripten (web/), tested in a headless chromium
+# driven from Python; scripts/run-web.sh serves it with Python.
+WEB_PACKAGES=(emscripten chromium python3)

@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 scripts/deps.sh "${DOS_PACKAGES[@]}" "${TERMINAL_PACKAGES[@]}"
 scripts/deps.sh "${INSTALL_PACKAGES[@]}"  # the install and package tests
+scripts/deps.sh "${WEB_PACKAGES[@]}"      # the web page and its browser tests
 for preset in default asan; do
   echo "== $preset build" >&2
   scripts/build.sh "$preset"

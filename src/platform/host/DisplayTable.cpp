@@ -5,12 +5,20 @@
 namespace host {
 
 // Each entry is defined in its display's folder.
+extern const DisplayEntry kWebDisplay;
 extern const DisplayEntry kWindowDisplay;
 extern const DisplayEntry kTerminalDisplay;
 extern const DisplayEntry kHeadlessDisplay;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In a web page: the page, which names itself, and headless.
+const DisplayEntry* const kTable[] = {
+    &kWebDisplay,
+    &kHeadlessDisplay,
+};
+#else
 // Auto's order: a window in a graphical session, else the terminal, else
 // headless, which can always run.
 const DisplayEntry* const kTable[] = {
@@ -18,6 +26,7 @@ const DisplayEntry* const kTable[] = {
     &kTerminalDisplay,
     &kHeadlessDisplay,
 };
+#endif
 
 }  // namespace
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The web page's first frame after load, against a page that only draws one
+640 x 350 canvas, in headless Chromium; and the sizes of scfview.wasm and
+scfview.js, plain and gzipped.
+
+Usage: bench/web/page-bench.py [SITE] [ROUNDS]   (default build/default/web/site, 30)
+Each round opens both pages in new tabs, in turn; the figure is the time from
+the start of navigation to the first-frame mark, as the page itself records it.
+"""
+import gzip
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+
+def first_frame(browser, url):
+    page = browser.open_page()
+    page.navigate(url)
+    start = page.wait_for(
+        "performance.getEntriesByName('first-frame').map((e) => e.startTime)[0]", timeout=30)
+    page.send("Page.close")
+    return start
+
+
+def main():
+    site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(ROOT, "build", "default", "web", "site"))
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    with tempfile.TemporaryDirectory() as folder:
+        served = os.path.join(folder, "site")
+        shutil.copytree(site, served)
+        shutil.copytree(os.path.join(HERE, "floor"), os.path.join(served, "floor"))
+        server = serve.make_server(served)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        browser = devtools.Browser()
+        try:
+            first_frame(browser, base)  # warm-up: compile caches, the server
+            first_frame(browser, base + "floor/")
+            times = {"page": [], "floor": []}
+            for _ in range(rounds):
+                times["page"].append(first_frame(browser, base))
+                times["floor"].append(first_frame(browser, base + "floor/"))
+        finally:
+            browser.close()
+            server.shutdown()
+    page, floor = (statistics.median(times[k]) for k in ("page", "floor"))
+    print(f"first frame, median of {rounds}: page {page:.1f} ms, floor {floor:.1f} ms, "
+          f"ratio {page / floor:.2f}")
+    print(f"lowest: page {min(times['page']):.1f} ms, floor {min(times['floor']):.1f} ms")
+    for name in ("scfview.wasm", "scfview.js"):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        print(f"{name}: {len(data) / 1000:.1f} KB, gzipped {len(gzip.compress(data, 9)) / 1000:.1f} KB")
+
+
+if __name__ == "__main__":
+    main()

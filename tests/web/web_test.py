@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""The web page in a real headless Chromium: real key presses, the canvas read
+back in colour numbers and compared pixel for pixel with the native program's
+headless snapshots of the same keys.
+
+Usage: web_test.py --site SITE --scfview SCFVIEW [unittest arguments, e.g. FramesTest]
+Exits 77 (skipped), saying why, when the site was not built (no emscripten)
+or there is no chromium.
+"""
+import argparse
+import base64
+import json
+import os
+import shutil
+import sys
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "web")]
+import devtools  # noqa: E402
+import native  # noqa: E402
+import serve  # noqa: E402
+
+SKIPPED = 77
+OPTIONS = None
+EXAMPLES = os.path.join(native.ROOT, "examples")
+
+# Real keys (key, code, Windows key code, text, modifiers) and the key script
+# word that gives the native program the same.
+SHIFT, CTRL = 8, 2
+KEYS = {
+    "right": (("ArrowRight", "ArrowRight", 39, None, 0), "right"),
+    "left": (("ArrowLeft", "ArrowLeft", 37, None, 0), "left"),
+    "M": (("M", "KeyM", 77, "M", SHIFT), "M"),
+    "K": (("K", "KeyK", 75, "K", SHIFT), "K"),
+    "m": (("m", "KeyM", 77, "m", 0), "m"),
+    "space": ((" ", "Space", 32, " ", 0), "space"),
+    "down": (("ArrowDown", "ArrowDown", 40, None, 0), "down"),
+    "pgdn": (("PageDown", "PageDown", 34, None, 0), "pgdn"),
+    "f5": (("F5", "F5", 116, None, 0), "f5"),
+    "esc": (("Escape", "Escape", 27, None, 0), "esc"),
+    "ctrl+c": (("c", "KeyC", 67, None, CTRL), "break"),
+}
+# Characters each key gives the program: an extended key is two.
+TWO_CHARACTERS = {"right", "left", "down", "pgdn", "f5"}
+
+# Reads the canvas back as colour numbers (255: not a palette colour).
+READ_CANVAS = """(() => {
+  const canvas = document.getElementById('screen');
+  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const palette = new Map(%s.map((rgb, index) => [rgb, index]));
+  const out = new Uint8Array(canvas.width * canvas.height);
+  for (let i = 0; i < out.length; ++i) {
+    const rgb = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    out[i] = palette.has(rgb) ? palette.get(rgb) : 255;
+  }
+  let text = '';
+  for (let i = 0; i < out.length; i += 8192) {
+    text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+  }
+  return { width: canvas.width, height: canvas.height, pixels: btoa(text) };
+})()""" % json.dumps(native.PALETTE)
+
+# Installed before the page's own scripts: which keys the page kept for
+# itself, as seen once the key has gone through the page.
+WATCH_KEYS = """
+window.__keys = [];
+window.addEventListener('keydown', (e) => window.__keys.push([e.key, e.defaultPrevented]));
+"""
+
+
+class Site:
+    """A site folder served on 127.0.0.1 for the length of a test class."""
+
+    def __init__(self, folder):
+        self.server = serve.make_server(folder)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class PageTest(unittest.TestCase):
+    expected_problem = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = devtools.Browser()
+        cls.site = Site(OPTIONS.site)
+        cls.folders = native.temporary_folder()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.site.close()
+        cls.folders.cleanup()
+
+    def setUp(self):
+        self.page = self.browser.open_page()
+        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_KEYS})
+        self.origin = self.site.url
+
+    def tearDown(self):
+        self.assert_no_script_error()
+        self.assert_same_origin_only()
+        self.page.send("Page.close")
+
+    # -- the page ------------------------------------------------------------
+
+    def open(self, query="", site=None):
+        self.origin = (site or self.site).url
+        self.page.navigate(self.origin + query)
+        self.wait_settled()
+
+    def wait_settled(self, waits=None):
+        """Until the program waits for a key (for the waits-th time) or has ended."""
+        condition = ("['waiting', 'ended'].includes(document.body.dataset.state)"
+                     if waits is None else
+                     f"document.body.dataset.state == 'ended' || "
+                     f"(document.body.dataset.state == 'waiting' && "
+                     f"document.body.dataset.waits == '{waits}')")
+        self.page.wait_for(condition)
+
+    def state(self):
+        return self.page.evaluate("({...document.body.dataset})")
+
+    def press(self, name):
+        """Presses the key and waits until the program has taken it."""
+        before = self.state()
+        self.page.press(*KEYS[name][0])
+        if before.get("state") == "waiting":
+            self.wait_settled(int(before["waits"]) + 1)
+
+    def canvas(self):
+        shown = self.page.evaluate(READ_CANVAS)
+        return shown["width"], shown["height"], base64.b64decode(shown["pixels"])
+
+    def text_screen(self):
+        text = self.page.evaluate("document.getElementById('text-screen').textContent")
+        return (text.split("\n") + [""] * 25)[:25]
+
+    def problem(self):
+        return self.page.evaluate("document.getElementById('problem').textContent")
+
+    def choose_file(self, path):
+        runs = int(self.state()["runs"])
+        document = self.page.send("DOM.getDocument")["root"]["nodeId"]
+        node = self.page.send("DOM.querySelector", {"nodeId": document,
+                                                    "selector": "#sprite-file"})["nodeId"]
+        self.page.send("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+        # A new run starts: its first wait or its end.
+        self.page.wait_for(f"document.body.dataset.runs == '{runs + 1}'")
+        self.wait_settled()
+
+    # -- comparisons -----------------------------------------------------------
+
+    def assert_screen(self, expected, what):
+        width, height, pixels = self.canvas()
+        self.assertEqual((width, height), expected[:2], what)
+        if pixels != expected[2]:
+            wrong = [i for i in range(len(pixels)) if pixels[i] != expected[2][i]]
+            first = wrong[0]
+            self.fail(f"{what}: {len(wrong)} pixels differ, the first at "
+                      f"({first % width}, {first // width}): page {pixels[first]}, "
+                      f"native {expected[2][first]}")
+
+    def assert_text_screen(self, lines, what):
+        self.assertEqual(self.text_screen(), lines, what)
+        self.assert_screen(native.text_picture(lines), what + " (pixels)")
+
+    def assert_no_script_error(self):
+        exceptions = self.page.events_of("Runtime.exceptionThrown")
+        self.assertEqual(exceptions, [], "script errors on the page")
+        # Warnings of the test's own canvas reads (no url) are not the page's.
+        logged = [e["entry"] for e in self.page.events_of("Log.entryAdded")
+                  if e["entry"]["level"] == "error"
+                  or (e["entry"]["level"] == "warning" and e["entry"].get("url"))]
+        self.assertEqual(logged, [], "errors logged by the page")
+        console = [c for c in self.page.events_of("Runtime.consoleAPICalled")
+                   if c["type"] in ("error", "warning", "assert")]
+        self.assertEqual(console, [], "console errors")
+        self.assertEqual(self.problem(), self.expected_problem, "problem shown on the page")
+
+    def assert_same_origin_only(self):
+        urls = [r["request"]["url"] for r in self.page.events_of("Network.requestWillBeSent")]
+        self.assertTrue(urls, "the page requested nothing?")
+        elsewhere = [u for u in urls if not u.startswith(self.origin)]
+        self.assertEqual(elsewhere, [], "requests that left the page's origin")
+
+    def native(self, sprite=None, keys=(), env=None, sprite_path="test.SCF"):
+        folder = os.path.join(self.folders.name, f"{self.id()}-{time.monotonic_ns()}")
+        os.makedirs(folder)
+        environment = dict(env or {})
+        if keys:
+            environment["SCFVIEW_KEYS"] = " ".join(KEYS[k][1] for k in keys)
+        if sprite is None and sprite_path:
+            with open(os.path.join(EXAMPLES, sprite_path), "rb") as f:
+                sprite = f.read()
+        return native.run_native(OPTIONS.scfview, folder, sprite, environment)
+
+
+def snapshot_after(keys):
+    """The number of the native snapshot taken when the program waits after keys."""
+    return 1 + sum(2 if k in TWO_CHARACTERS else 1 for k in keys)
+
+
+class FramesTest(PageTest):
+    def test_steps_and_wraps_as_the_native_program(self):
+        keys = ["right", "right", "left", "M", "K", "left", "left", "right", "m", "space"]
+        expected = self.native(keys=keys)
+        self.open()
+        self.assert_screen(expected.screen(1), "start")
+        for n in range(len(keys)):
+            self.press(keys[n])
+            self.assert_screen(expected.screen(snapshot_after(keys[:n + 1])),
+                               f"after {' '.join(keys[:n + 1])}")
+        self.assertEqual(self.state()["state"], "waiting")
+
+    def test_keys_of_the_pc_stay_on_the_page(self):
+        self.open()
+        for name in ("down", "pgdn", "space", "f5", "right"):
+            self.press(name)
+        self.assertEqual(self.page.evaluate("window.scrollY"), 0)
+        kept = self.page.evaluate("window.__keys")
+        self.assertEqual(kept, [["ArrowDown", True], ["PageDown", True], [" ", True],
+                                ["F5", True], ["ArrowRight", True]])
+        # F5 reached the program, not the browser: still the same run.
+        self.assertEqual(self.state()["state"], "waiting")
+
+    def test_a_key_the_pc_has_not_is_left_to_the_browser(self):
+        self.open()
+        before = self.canvas()
+        self.page.press("Shift", "ShiftLeft", 16)
+        self.page.press("F12", "F12", 123)
+        time.sleep(0.2)
+        self.assertEqual(self.page.evaluate("window.__keys"), [["Shift", False], ["F12", False]])
+        self.assertEqual(self.state()["waits"], "1")
+        self.assertEqual(self.canvas(), before)
+
+
+# A keydown (key, code, modifiers) and the machine's key the page makes of it:
+# kind * 256 + code (kinds 0 character, 1 extended, 2 Ctrl-Break), None for none.
+KEY_CASES = [
+    ({"key": "m"}, 109), ({"key": "M", "shiftKey": True}, 77), ({"key": "7"}, 55),
+    ({"key": "\u00e9"}, 130), ({"key": "\u00df"}, 225), ({"key": "\u2591"}, 176),
+    ({"key": "\u20ac"}, None), ({"key": "\u00a0"}, 255), ({"key": "\u007f"}, None),
+    ({"key": "Escape"}, 27), ({"key": "Enter"}, 13), ({"key": "Backspace"}, 8),
+    ({"key": "Tab"}, 9), ({"key": "Tab", "shiftKey": True}, 9),
+    ({"key": "ArrowUp"}, 256 + 72), ({"key": "ArrowUp", "code": "Numpad8"}, 256 + 72),
+    ({"key": "8", "code": "Numpad8"}, 56), ({"key": "Home"}, 256 + 71),
+    ({"key": "End"}, 256 + 79), ({"key": "PageUp"}, 256 + 73), ({"key": "PageDown"}, 256 + 81),
+    ({"key": "Insert"}, 256 + 82), ({"key": "Delete"}, 256 + 83), ({"key": "F1"}, 256 + 59),
+    ({"key": "F10"}, 256 + 68), ({"key": "F11"}, None), ({"key": "F12"}, None),
+    ({"key": "a", "ctrlKey": True}, 1), ({"key": "Z", "ctrlKey": True, "shiftKey": True}, 26),
+    ({"key": "c", "ctrlKey": True}, 512), ({"key": "C", "ctrlKey": True}, 512),
+    ({"key": "Pause", "ctrlKey": True}, 512), ({"key": "Cancel", "ctrlKey": True}, 512),
+    ({"key": "Pause"}, None), ({"key": "1", "ctrlKey": True}, None),
+    ({"key": "m", "altKey": True}, None), ({"key": "@", "ctrlKey": True, "altKey": True}, 64),
+    ({"key": "Dead"}, None), ({"key": "Unidentified"}, None), ({"key": "Shift"}, None),
+    ({"key": "Process"}, None),
+]
+
+
+class KeysTest(PageTest):
+    def test_keydowns_as_the_pc_gives_them(self):
+        self.open()
+        got = self.page.evaluate("""import('./keys.js').then(({ pcKeyOf }) =>
+            %s.map(([init]) => pcKeyOf(new KeyboardEvent('keydown', init))))""" %
+                                 json.dumps([[init, key] for init, key in KEY_CASES]))
+        for (init, key), page in zip(KEY_CASES, got):
+            with self.subTest(init=init):
+                self.assertEqual(page, key)
+
+    def test_code_page_437_as_the_host_has_it(self):
+        self.open()
+        high = self.page.evaluate("import('./keys.js').then((keys) => keys.CP437_HIGH)")
+        self.assertEqual(high, bytes(range(128, 256)).decode("cp437"))
+
+
+class EndsTest(PageTest):
+    def test_keys_that_end_it(self):
+        for name, code in (("esc", 0), ("ctrl+c", 255)):
+            with self.subTest(key=name):
+                expected = self.native(keys=[name])
+                self.assertEqual(expected.code, code)
+                self.open()
+                self.press(name)
+                self.assertEqual(self.state()["exitCode"], str(code))
+                self.assert_text_screen(expected.text_lines(), f"after {name}")
+                self.assertEqual(self.page.evaluate("document.activeElement.id"), "run-again")
+
+    def test_run_again_starts_afresh(self):
+        expected = self.native()
+        self.open()
+        self.press("right")
+        self.press("esc")
+        self.page.evaluate("document.getElementById('run-again').click()")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "the first view again")
+
+    def test_reports_from_the_settings(self):
+        for query, env, code, report in (
+                ("adapter=ega", {"SCFVIEW_ADAPTER": "ega"}, 1, "VGA required"),
+                ("adapter=none", {"SCFVIEW_ADAPTER": "none"}, 1, None),
+                ("heap=1000", {"SCFVIEW_HEAP": "1000"}, 203, "Runtime error 203 at 0000:0000.")):
+            with self.subTest(query=query):
+                expected = self.native(env=env)
+                self.assertEqual(expected.code, code)
+                if report:
+                    self.assertIn(report, expected.text_lines())
+                self.open("?" + query)
+                self.assertEqual(self.state()["exitCode"], str(code))
+                self.assert_text_screen(expected.text_lines(), query)
+
+
+class SpriteFileTest(PageTest):
+    def test_missing_sprite_file(self):
+        expected = self.native(sprite_path=None)
+        self.assertEqual(expected.code, 1)
+        bare = os.path.join(self.folders.name, "site-without-samples")
+        shutil.copytree(OPTIONS.site, bare, ignore=shutil.ignore_patterns("samples"))
+        site = Site(bare)
+        try:
+            self.expected_404 = True
+            self.open(site=site)
+            self.assertEqual(self.state()["exitCode"], "1")
+            self.assert_text_screen(expected.text_lines(), "no sprite file")
+        finally:
+            # The sample's 404 is the point here, not an error of the page.
+            self.page.events_of("Log.entryAdded")
+            site.close()
+
+    def test_empty_sprite_file(self):
+        expected = self.native(sprite=b"")
+        self.assertEqual(expected.code, 100)
+        empty = os.path.join(self.folders.name, "empty.SCF")
+        open(empty, "wb").close()
+        self.open()
+        self.choose_file(empty)
+        self.assertEqual(self.state()["exitCode"], "100")
+        self.assert_text_screen(expected.text_lines(), "empty sprite file")
+
+    def test_a_chosen_file_replaces_the_sample(self):
+        keys = ["right", "right"]
+        expected = self.native(keys=keys, sprite_path="asymmetric.SCF")
+        self.open()
+        self.press("right")
+        self.choose_file(os.path.join(EXAMPLES, "asymmetric.SCF"))
+        self.assert_screen(expected.screen(1), "the chosen file's first view")
+        for n in range(len(keys)):
+            self.press(keys[n])
+            self.assert_screen(expected.screen(snapshot_after(keys[:n + 1])), "stepped")
+        self.assertIn("asymmetric.SCF", self.page.evaluate(
+            "document.getElementById('sprite-name').textContent"))
+
+    def test_a_dropped_file_replaces_the_sample(self):
+        expected = self.native(sprite_path="several.SCF")
+        self.open()
+        runs = int(self.state()["runs"])
+        drag = {"x": 200, "y": 200, "data": {
+            "items": [], "files": [os.path.join(EXAMPLES, "several.SCF")],
+            "dragOperationsMask": 1}}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.send("Input.dispatchDragEvent", {"type": kind, **drag})
+        self.page.wait_for(f"document.body.dataset.runs == '{runs + 1}'")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "the dropped file's first view")
+
+    def test_another_sample(self):
+        expected = self.native(sprite_path="several.SCF")
+        self.open()
+        self.page.evaluate("""(() => { const s = document.getElementById('sample');
+            s.value = 'several.SCF'; s.dispatchEvent(new Event('change')); })()""")
+        self.page.wait_for("document.getElementById('sprite-name').textContent"
+                           ".includes('several')")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "several.SCF")
+
+    def assert_no_script_error(self):
+        if getattr(self, "expected_404", False):
+            logged = [e["entry"] for e in self.page.events_of("Log.entryAdded")
+                      if e["entry"]["level"] == "error"
+                      and not e["entry"].get("url", "").endswith("/samples/test.SCF")]
+            self.assertEqual(logged, [])
+            self.assertEqual(self.page.events_of("Runtime.exceptionThrown"), [])
+            return
+        super().assert_no_script_error()
+
+
+class SettingsTest(PageTest):
+    def test_keys_from_the_address_come_first(self):
+        keys = ["right", "right", "left", "right"]
+        expected = self.native(keys=keys + ["right"])
+        self.open("?keys=right+right%20left+right")
+        self.assert_screen(expected.screen(snapshot_after(keys)), "after the address's keys")
+        self.press("right")
+        self.assert_screen(expected.screen(snapshot_after(keys + ["right"])), "then a real key")
+
+    def test_bad_settings_show_the_native_line_and_run_nothing(self):
+        cases = [("keys=right+bogus", {"SCFVIEW_KEYS": "right bogus"}),
+                 ("adapter=mda", {"SCFVIEW_ADAPTER": "mda"}),
+                 ("heap=lots", {"SCFVIEW_HEAP": "lots"}),
+                 ("heap=", {"SCFVIEW_HEAP": ""}),
+                 ("aspect=wide", {"SCFVIEW_ASPECT": "wide"})]
+        for query, env in cases:
+            with self.subTest(query=query):
+                expected = self.native(env=env)
+                self.assertEqual(expected.code, 2)
+                line = expected.stderr.strip()
+                if "no window display" in line:  # a native build without the window
+                    line = "scfview: SCFVIEW_ASPECT=wide: not accepted; accepted: 4:3, square"
+                self.open("?" + query)
+                state = self.state()
+                self.assertEqual((state["state"], state["exitCode"], state["waits"]),
+                                 ("ended", "2", "0"))
+                self.assertEqual(self.problem(), line)
+                self.assertEqual(self.text_screen(), [""] * 25, "nothing ran")
+                self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+    def test_aspect(self):
+        for query, shape in (("", 4 / 3), ("?aspect=4:3", 4 / 3), ("?aspect=square", 640 / 350)):
+            with self.subTest(query=query):
+                self.open(query)
+                box = self.page.evaluate("""(() => { const c = document.getElementById('screen');
+                    const r = c.getBoundingClientRect();
+                    return [r.width, r.height, getComputedStyle(c).imageRendering]; })()""")
+                self.assertAlmostEqual(box[0] / box[1], shape, delta=0.02)
+                self.assertEqual(box[2], "pixelated")
+
+
+class FullScreenTest(PageTest):
+    def test_full_screen_keeps_the_shape_and_escape_for_the_program(self):
+        self.open()
+        button = self.page.evaluate("""(() => {
+            const r = document.getElementById('fullscreen').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; })()""")
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": button[0],
+                                                        "y": button[1], "button": "left",
+                                                        "clickCount": 1})
+        self.page.wait_for("document.fullscreenElement && document.fullscreenElement.id")
+        shown = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.width, r.height, innerWidth, innerHeight, document.activeElement.id]; })()""")
+        self.assertAlmostEqual(shown[0] / shown[1], 4 / 3, delta=0.02)
+        self.assertTrue(abs(shown[1] - shown[3]) < 2 or abs(shown[0] - shown[2]) < 2,
+                        f"the screen fills the full screen's height or width: {shown}")
+        self.assertEqual(shown[4], "screen")
+        self.press("right")
+        self.press("esc")
+        self.assertEqual(self.state()["exitCode"], "0")
+        self.page.wait_for("document.fullscreenElement === null")
+
+
+class IdleTest(PageTest):
+    def test_no_work_while_waiting_for_a_key(self):
+        self.open()
+        time.sleep(1)  # the load's own after-work
+        before = self.page.metric("TaskDuration")
+        time.sleep(3)
+        busy = self.page.metric("TaskDuration") - before
+        # Asking for the metrics is itself a task or two of well under 1 ms.
+        self.assertLess(busy, 0.02, f"the main thread worked {busy * 1000:.1f} ms in 3 s")
+        self.press("right")
+        self.assertEqual(self.state()["waits"], "2")
+
+
+def main():
+    global OPTIONS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--scfview", required=True)
+    OPTIONS, rest = parser.parse_known_args()
+    OPTIONS.site = os.path.abspath(OPTIONS.site)
+    OPTIONS.scfview = os.path.abspath(OPTIONS.scfview)
+    if not os.path.exists(os.path.join(OPTIONS.site, "scfview.wasm")):
+        print(f"SKIPPED: no web site at {OPTIONS.site}: the build needs emscripten "
+              "(scripts/build.sh installs it)")
+        return SKIPPED
+    if not os.access(devtools.CHROMIUM, os.X_OK):
+        print(f"SKIPPED: no {devtools.CHROMIUM} (scripts/test.sh installs chromium)")
+        return SKIPPED
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
