@@ -310,6 +310,50 @@ TEST_F(WindowTest, WaitingForAKeyTakesNoCpu) {
 
 // Without a display server there is no window: InitGraph fails, reported as
 // the program reports it. Needs no X server of its own.
+// The X server gone while the viewer waits: it ends at once, with one line
+// saying so, its final snapshot and exit code 1, never hanging on the dead
+// connection. Five times, as a hang came only some of the time.
+TEST(WindowServerGone, EndsWithOneAndItsFinalSnapshotEveryTime) {
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF"));
+  for (int round = 0; round < 5; ++round) {
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    std::filesystem::remove_all(dir / "snap");
+    ViewerProcess viewer(x, dir.path());
+    ASSERT_TRUE(viewer.WaitForSnapshot(1)) << viewer.err();
+    x.KillServer();
+    EXPECT_EQ(viewer.Wait(5000), 1) << "round " << round << ": " << viewer.err();
+    EXPECT_EQ(viewer.err(), "scfview: window: the connection to the X server was lost\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "snap/final.png")) << "round " << round;
+  }
+}
+
+// SIGINT is Ctrl-Break also while the server does not answer, waiting for a
+// key or opening the window: "^C" and 255 within a bounded wait, not when
+// the server wakes up.
+TEST(WindowServerGone, SigintWhileTheServerDoesNotAnswerEndsWith255) {
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF"));
+  for (bool whileOpening : {false, true}) {
+    XSession x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    if (whileOpening) x.StopServer();
+    ViewerProcess viewer(x, dir.path());
+    if (whileOpening) {
+      Pause(500);
+    } else {
+      ASSERT_TRUE(viewer.WaitForSnapshot(1)) << viewer.err();
+      x.StopServer();
+    }
+    kill(viewer.pid(), SIGINT);
+    int code = viewer.Wait(2000);
+    x.ContinueServer();
+    EXPECT_EQ(code, 255) << (whileOpening ? "opening: " : "waiting: ") << viewer.err();
+    EXPECT_EQ(viewer.out(), "^C\n") << (whileOpening ? "opening" : "waiting");
+  }
+}
+
 TEST(WindowWithoutServer, GraphicsDriverFailure) {
   TempDir dir;
   WriteBytes(dir / "test.SCF", ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF"));

@@ -138,6 +138,27 @@ XSession::~XSession() {
   }
 }
 
+void XSession::KillServer() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);
+  WaitFor(server_, 10000);
+  server_ = -1;
+  // What a server that ends by itself removes.
+  std::string number = name_.substr(1);
+  unlink(("/tmp/.X" + number + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
+void XSession::StopServer() {
+  if (server_ > 0) kill(server_, SIGSTOP);
+}
+
+void XSession::ContinueServer() {
+  if (server_ > 0) kill(server_, SIGCONT);
+}
+
 int XSession::screenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
 int XSession::screenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
 

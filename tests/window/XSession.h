@@ -39,6 +39,12 @@ class XSession {
   XSession& operator=(const XSession&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // The server goes away at once (SIGKILL), as a crashed one does; this
+  // session's own connection is closed first.
+  void KillServer();
+  // The server stops answering (SIGSTOP), and goes on again (SIGCONT).
+  void StopServer();
+  void ContinueServer();
   const std::string& name() const { return name_; }  // ":N"
   int screenWidth() const;
   int screenHeight() const;

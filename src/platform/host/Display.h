@@ -43,6 +43,13 @@ class Display {
   // call this one.
   virtual void OnBreak() { breakRequested_ = 1; }
 
+  // The process ends now without the display's own thread (the program is
+  // stuck, or its window system gone): give back what can be given without
+  // waiting and without the window system (the terminal's modes, say).
+  // Called from another thread or inside a window system's error handler:
+  // async-signal-safe work only.
+  virtual void Abandon() {}
+
   // Writes all of the bytes to file descriptor 1.
   static void WriteToStandardOutput(const char* bytes, size_t count);
 

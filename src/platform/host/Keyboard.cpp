@@ -1,6 +1,7 @@
 // The machine's keyboard: the key script first, then the display's keys.
 // A break from SIGINT waits in breakPending; a display gives its own as a key.
 #include "platform/Machine.h"
+#include "platform/host/BreakWatch.h"
 #include "platform/host/Machine.h"
 
 void machine::KeyWanted(const DrawnArea& LastDrawn) {
@@ -20,6 +21,7 @@ machine::TypedKey machine::WaitKey() {
 bool machine::TakeBreak() {
   if (!host::breakPending) return false;
   host::breakPending = 0;
+  host::BreakTaken();
   return true;
 }
 

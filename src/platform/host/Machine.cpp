@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Machine.h"
+#include "platform/host/BreakWatch.h"
 
 namespace host {
 namespace {
@@ -22,6 +23,7 @@ Display* volatile g_breakListener = nullptr;
 void OnInterrupt(int) {
   breakPending = 1;
   if (Display* display = g_breakListener) display->OnBreak();
+  WatchBreak();
 }
 
 void ClearText(TextScreen& t, uint8_t attribute) {
@@ -62,6 +64,7 @@ void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) 
 }
 
 void TakeProcessSignals() {
+  StartBreakWatch();
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -81,6 +84,14 @@ void EnterTextMode() {
 }
 
 void SetEndHook(EndHook hook) { g_endHook = hook; }
+
+void EndAbandoningDisplay(int exitCode, bool finalSnapshot, const char* output) {
+  if (finalSnapshot) SnapshotFinal();
+  if (Display* display = g_breakListener) display->Abandon();
+  std::fflush(stdout);
+  Display::WriteToStandardOutput(output, std::strlen(output));
+  ::_exit(exitCode);
+}
 
 void EndProcess(int exitCode) {
   Machine& m = TheMachine();

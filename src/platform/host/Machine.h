@@ -65,6 +65,12 @@ void EnterTextMode();
 // output flushed, then the process ends with the code.
 [[noreturn]] void EndProcess(int exitCode);
 
+// Ends the process now, from wherever the program is stuck: the display
+// gives back only what it can without its own thread (Display::Abandon) and
+// is not torn down; then output goes to standard output. With finalSnapshot
+// the final snapshot is written first (only from the program's own thread).
+[[noreturn]] void EndAbandoningDisplay(int exitCode, bool finalSnapshot, const char* output = "");
+
 // Set by SIGINT, which also tells the display (Display::OnBreak); acted on
 // by the next ReadKey or console write.
 extern volatile std::sig_atomic_t breakPending;

@@ -211,6 +211,10 @@ class TerminalDisplay final : public Display {
       : colours_(colours), requested_(requested), squareAspect_(squareAspect) {}
   ~TerminalDisplay() override { GiveBack(); }
 
+  // Ending without this thread: the terminal's modes and screen back, by
+  // the same fixed bytes the signal handlers use.
+  void Abandon() override { GiveTerminalBack(); }
+
   bool OpenGraphics(const GraphicsScreen& screen) override {
     if (open_) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,7 +44,10 @@ constexpr char kStopWatcher = 'q';
 class WindowDisplay final : public Display {
  public:
   explicit WindowDisplay(const WindowOptions& options)
-      : scale_(options.scale), square_(options.squareAspect), fullscreen_(options.fullscreen) {}
+      : scale_(options.scale),
+        square_(options.squareAspect),
+        fullscreen_(options.fullscreen),
+        connectionLost_(options.connectionLost) {}
   ~WindowDisplay() override { CloseGraphics(); }
 
   bool OpenGraphics(const GraphicsScreen& screen) override {
@@ -54,8 +58,9 @@ class WindowDisplay final : public Display {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, RealDrivers());
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // the close button is one Escape
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");    // waiting for a key is idle
+    OnXConnectionLost(connectionLost_);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      Complain("no window system");
+      Complain(("no window system at " + SessionNamed()).c_str());
       return false;
     }
     sdlStarted_ = true;
@@ -69,6 +74,7 @@ class WindowDisplay final : public Display {
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("scfview", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
                                height, flags);
+    OnXConnectionLost(connectionLost_);  // in case SDL put its own in
     if (window_ == nullptr || !StartWaking()) {
       Complain("cannot open the window");
       CloseGraphics();
@@ -143,6 +149,18 @@ class WindowDisplay final : public Display {
     bool onWayland = wayland != nullptr && *wayland != 0;
     if (onWayland && !onX) return "wayland";
     return onWayland ? "x11,wayland" : "x11";
+  }
+
+  // The display the session names, for messages.
+  static std::string SessionNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (x11 != nullptr && *x11 != 0) named = std::string("DISPLAY=") + x11;
+    if (wayland != nullptr && *wayland != 0) {
+      named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    }
+    return named.empty() ? "no DISPLAY or WAYLAND_DISPLAY" : named;
   }
 
   static void Complain(const char* what) {
@@ -303,6 +321,7 @@ class WindowDisplay final : public Display {
   const int scale_;
   const bool square_;
   const bool fullscreen_;
+  void (*const connectionLost_)();
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
   GraphicsScreen shown_{};  // what the window shows, for redrawing it

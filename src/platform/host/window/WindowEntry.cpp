@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/DisplayTable.h"
+#include "platform/host/Machine.h"
 #include "platform/host/Modules.h"
 #include "platform/host/window/WindowModule.h"
 
@@ -64,9 +65,16 @@ bool CanRunHere() {
   return GraphicalSession() && LoadedModule(why) != nullptr;
 }
 
+// Xlib's own ending would run the process's destructors, and SDL's teardown
+// then waits for ever on the dead connection: end at once instead.
+[[noreturn]] void ConnectionLost() {
+  std::fputs("scfview: window: the connection to the X server was lost\n", stderr);
+  EndAbandoningDisplay(1, true);
+}
+
 std::unique_ptr<Display> Create(const DisplaySettings& settings) {
   WindowOptions options{settings.Get(kScaleSetting), settings.Get(kAspectSetting) == kAspectSquare,
-                        settings.Get(kFullscreenSetting) == 1};
+                        settings.Get(kFullscreenSetting) == 1, ConnectionLost};
   std::string* why = nullptr;
   MakeWindow make = LoadedModule(why);
   if (make == nullptr) return std::make_unique<UnavailableWindow>(*why);

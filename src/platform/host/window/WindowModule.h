@@ -9,11 +9,14 @@ struct WindowOptions {
   int scale;  // initial width as a multiple of 640
   bool squareAspect;
   bool fullscreen;
+  // The connection to the window system is gone: ends the process (the
+  // machine's side of it, in scfview); it does not return.
+  void (*connectionLost)();
 };
 
 // Changed whenever Display or WindowOptions change shape, so that a module
 // from another build is refused instead of called wrongly.
-constexpr int kWindowModuleInterface = 1;
+constexpr int kWindowModuleInterface = 2;
 
 }  // namespace host
 

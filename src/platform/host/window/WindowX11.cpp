@@ -2,8 +2,24 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 namespace host {
+namespace {
+
+void (*g_lost)() = nullptr;
+
+int OnIoError(::Display*) {
+  if (g_lost != nullptr) g_lost();
+  ::_exit(1);  // Xlib may not be returned to
+}
+
+}  // namespace
+
+void OnXConnectionLost(void (*lost)()) {
+  g_lost = lost;
+  XSetIOErrorHandler(OnIoError);
+}
 
 bool FindXConnection(SDL_Window* window, XConnection& connection) {
   SDL_SysWMinfo info;

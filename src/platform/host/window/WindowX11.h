@@ -14,6 +14,10 @@ struct XConnection {
 // False when the window is not on X (Wayland, say).
 bool FindXConnection(SDL_Window* window, XConnection& connection);
 
+// From now on a lost X connection calls lost (which must not return)
+// instead of Xlib's own ending, which runs the process's destructors.
+void OnXConnectionLost(void (*lost)());
+
 // Sends the requests buffered for the server, reads what has arrived, and
 // says whether events are waiting that SDL has not yet taken. Only when
 // there are none may the caller sleep on the connection's descriptor.
