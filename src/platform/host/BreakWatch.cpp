@@ -1,13 +1,9 @@
 #include "platform/host/BreakWatch.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/time.h>
 
-#include <atomic>
-#include <cerrno>
-#include <thread>
+#include <csignal>
 
 #include "platform/host/Machine.h"
 
@@ -19,52 +15,46 @@ namespace {
 constexpr int kTakeMs = 1000;
 constexpr int kEndMs = 1000;
 
-int g_wake[2] = {-1, -1};
-std::atomic<bool> g_taken{false};
+volatile std::sig_atomic_t g_watching = 0;
+volatile std::sig_atomic_t g_armed = 0;
+volatile std::sig_atomic_t g_taken = 0;
 
-// Sleeps the time, or until the program takes the break.
-bool TakenWithin(int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
-    if (g_taken.load()) return true;
-    ::usleep(20 * 1000);
-  }
-  return g_taken.load();
+void Arm(int ms) {
+  itimerval timer{};
+  timer.it_value.tv_sec = ms / 1000;
+  timer.it_value.tv_usec = (ms % 1000) * 1000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void Watch() {
-  for (;;) {
-    pollfd wake{g_wake[0], POLLIN, 0};
-    if (::poll(&wake, 1, -1) < 0 && errno == EINTR) continue;
-    char byte;
-    if (::read(g_wake[0], &byte, 1) != 1) continue;
-    if (!TakenWithin(kTakeMs)) EndAbandoningDisplay(255, false, "^C\n");
-    // Taken: the program is on its way out; it may not hang there.
-    ::usleep(kEndMs * 1000);
-    EndAbandoningDisplay(255, false);
+// Everything here is async-signal-safe, as EndAbandoningDisplay is without
+// its snapshot.
+void OnAlarm(int) {
+  if (!g_taken) EndAbandoningDisplay(255, false, "^C\n");
+  if (g_armed == 1) {  // taken in time: the program may still hang on its way out
+    g_armed = 2;
+    Arm(kEndMs);
+    return;
   }
+  EndAbandoningDisplay(255, false);
 }
 
 }  // namespace
 
 void StartBreakWatch() {
-  if (g_wake[0] >= 0 || ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  // The thread hears no signal: they are the program's thread's.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  std::thread(Watch).detach();
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnAlarm;
+  action.sa_flags = SA_RESTART;  // the program's own calls go on undisturbed
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  g_watching = 1;
 }
 
 void WatchBreak() {
-  if (g_wake[1] < 0) return;
-  int saved = errno;
-  char byte = 'b';
-  ssize_t ignored = ::write(g_wake[1], &byte, 1);
-  (void)ignored;
-  errno = saved;
+  if (!g_watching || g_armed) return;
+  g_armed = 1;
+  Arm(kTakeMs);
 }
 
-void BreakTaken() { g_taken.store(true); }
+void BreakTaken() { g_taken = 1; }
 
 }  // namespace host

@@ -86,9 +86,11 @@ void EnterTextMode() {
 void SetEndHook(EndHook hook) { g_endHook = hook; }
 
 void EndAbandoningDisplay(int exitCode, bool finalSnapshot, const char* output) {
-  if (finalSnapshot) SnapshotFinal();
+  if (finalSnapshot) {
+    SnapshotFinal();
+    std::fflush(stdout);
+  }
   if (Display* display = g_breakListener) display->Abandon();
-  std::fflush(stdout);
   Display::WriteToStandardOutput(output, std::strlen(output));
   ::_exit(exitCode);
 }

@@ -67,8 +67,9 @@ void EnterTextMode();
 
 // Ends the process now, from wherever the program is stuck: the display
 // gives back only what it can without its own thread (Display::Abandon) and
-// is not torn down; then output goes to standard output. With finalSnapshot
-// the final snapshot is written first (only from the program's own thread).
+// is not torn down; then output goes to standard output. Async-signal-safe,
+// but with finalSnapshot, which writes the final snapshot first (from the
+// program's own thread only).
 [[noreturn]] void EndAbandoningDisplay(int exitCode, bool finalSnapshot, const char* output = "");
 
 // Set by SIGINT, which also tells the display (Display::OnBreak); acted on
