@@ -19,4 +19,10 @@ std::string Quoted(std::string_view text, size_t limit) {
   return quoted + "\"";
 }
 
+std::string Shown(std::string_view text, size_t limit) {
+  bool plain = text.size() <= limit;
+  for (char c : text) plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  return plain ? std::string(text) : Quoted(text, limit);
+}
+
 }  // namespace host

@@ -16,4 +16,9 @@ constexpr size_t kQuotedLimit = 200;
 // and "..." follows the closing quote.
 std::string Quoted(std::string_view text, size_t limit = kQuotedLimit);
 
+// The text as it stands when it is short and plain printable ASCII (no
+// quote or backslash), else Quoted: for messages that have always shown
+// plain values bare.
+std::string Shown(std::string_view text, size_t limit = 80);
+
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include "platform/host/DisplayTable.h"
 #include "platform/host/Machine.h"
+#include "platform/host/Quoted.h"
 #include "platform/host/ServedFile.h"
 
 #ifndef SCFVIEW_VERSION
@@ -82,21 +83,6 @@ std::string Help() {
 
 const char* LookUp(const char* name) { return std::getenv(name); }
 
-// A path as one printable line: control bytes as \xHH.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The one optional argument, the sprite file the machine serves as
 // test.SCF; "--" ends the options, for a path that starts with "-". On a bad
 // argument writes one line on standard error and returns false.
@@ -111,13 +97,13 @@ bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& s
       continue;
     }
     if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-      std::fprintf(stderr, "scfview: unknown option \"%s\" (see scfview --help)\n",
-                   Printable(word).c_str());
+      std::fprintf(stderr, "scfview: unknown option %s (see scfview --help)\n",
+                   Quoted(word).c_str());
       return false;
     }
     if (given) {
-      std::fprintf(stderr, "scfview: surplus argument \"%s\"; give at most one sprite file\n",
-                   Printable(word).c_str());
+      std::fprintf(stderr, "scfview: surplus argument %s; give at most one sprite file\n",
+                   Quoted(word).c_str());
       return false;
     }
     path = word;
@@ -125,7 +111,7 @@ bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& s
   }
   std::string reason;
   if (given && !CheckServablePath(path, reason)) {
-    std::fprintf(stderr, "scfview: %s: %s\n", Printable(path).c_str(), reason.c_str());
+    std::fprintf(stderr, "scfview: %s: %s\n", Shown(path).c_str(), reason.c_str());
     return false;
   }
   if (given) served = path;

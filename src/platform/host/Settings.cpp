@@ -15,15 +15,6 @@
 namespace host {
 namespace {
 
-// A value as a message shows it: as it stands when it is short and plain,
-// else quoted, escaped and cut, so that it cannot drive the user's terminal
-// or fill the screen.
-std::string Shown(const std::string& value, size_t limit = 80) {
-  bool plain = value.size() <= limit;
-  for (char c : value) plain = plain && c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-  return plain ? value : Quoted(value, limit);
-}
-
 std::string Bad(const char* name, const std::string& value, const std::string& accepted) {
   return std::string(name) + "=" + Shown(value) + ": not accepted; " + accepted;
 }
