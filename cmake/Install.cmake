@@ -43,5 +43,5 @@ add_custom_command(
   COMMAND gzip -9 -n -f -k ${PROJECT_BINARY_DIR}/changelog
   DEPENDS ${PROJECT_BINARY_DIR}/changelog
   VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${changelog_gz})
+add_custom_target(package_changelog ALL DEPENDS ${changelog_gz})
 install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
