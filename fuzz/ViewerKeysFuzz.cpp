@@ -15,10 +15,11 @@ namespace {
 
 using fuzz_support::Fail;
 
-// A sprite with a pixel in every cell, so that every frame draws.
+// A sprite with a pixel in every fifth cell, spread over the whole grid, so
+// that every frame draws; the keys, not the drawing, are what is fuzzed.
 void WriteFullSprite() {
   SpriteRecord sprite{};
-  for (int i = 0; i < SpriteCells; ++i) sprite.Pixels[i] = static_cast<int8_t>(1 + i % 15);
+  for (int i = 0; i < SpriteCells; i += 5) sprite.Pixels[i] = static_cast<int8_t>(1 + i % 15);
   fuzz_support::WriteSpriteFile(reinterpret_cast<const uint8_t*>(&sprite), sizeof sprite);
 }
 

@@ -19,22 +19,34 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
+root=$(pwd)
 mkdir -p build/fuzz/artifacts
 passed=0
 failed=0
 for target in "${targets[@]}"; do
   mkdir -p "build/fuzz/corpus/$target"
-  log="build/fuzz/$target.log"
+  # Each target runs in a folder of its own: with -jobs, libFuzzer writes a
+  # log a job (fuzz-N.log) into the current folder.
+  run="build/fuzz/run-$target"
+  rm -rf "$run" && mkdir -p "$run"
+  log="$run/main.log"
   # shellcheck disable=SC2086
-  if build/fuzz/"$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
-      -rss_limit_mb=2048 -artifact_prefix="build/fuzz/artifacts/$target-" ${FUZZ_FLAGS:-} \
-      "build/fuzz/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
-    runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)
-    echo "fuzz $target: clean (${runs:-see $log})" >&2
+  if (cd "$run" && "$root/build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+      -rss_limit_mb=2048 -artifact_prefix="$root/build/fuzz/artifacts/$target-" ${FUZZ_FLAGS:-} \
+      "$root/build/fuzz/corpus/$target" "$root/fuzz/corpus/$target" >main.log 2>&1); then
+    runs=0
+    for each in "$run"/*.log; do
+      n=$(grep -o 'Done [0-9]* runs' "$each" | grep -o '[0-9]*' | tail -1 || true)
+      runs=$((runs + ${n:-0}))
+    done
+    echo "fuzz $target: clean ($runs runs in $seconds s)" >&2
     passed=$((passed + 1))
   else
     echo "fuzz $target: FAILED; the fuzzer's report ($log):" >&2
     tail -n 40 "$log" >&2
+    for each in "$run"/fuzz-*.log; do
+      [ -e "$each" ] && grep -q "ERROR\|failed\|abort" "$each" && tail -n 40 "$each" >&2
+    done
     failed=$((failed + 1))
   fi
 done
