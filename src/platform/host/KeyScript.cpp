@@ -1,6 +1,6 @@
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
+#include <string>
 
 #include "platform/host/Settings.h"
 
@@ -68,16 +68,21 @@ bool ParseWord(const std::string& word, KeyEvent& key) {
 }  // namespace
 
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error) {
-  std::istringstream words(script);
-  std::string word;
+  // Blanks as the C locale has them; split by hand, since a string stream
+  // would set up the whole locale machinery at every start.
+  const char* kBlanks = " \t\n\v\f\r";
   keys.clear();
-  while (words >> word) {
+  size_t start = script.find_first_not_of(kBlanks);
+  while (start != std::string::npos) {
+    size_t end = script.find_first_of(kBlanks, start);
+    std::string word = script.substr(start, end == std::string::npos ? end : end - start);
     KeyEvent key{};
     if (!ParseWord(word, key)) {
       error = word;
       return false;
     }
     keys.push_back(key);
+    start = end == std::string::npos ? end : script.find_first_not_of(kBlanks, end);
   }
   return true;
 }
