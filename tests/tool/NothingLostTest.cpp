@@ -188,6 +188,29 @@ TEST(NothingLost, AppendsAtTheSameTimeBothLand) {
   }
 }
 
+// A replacement and an append at the same time come one after the other:
+// the file ends as the replacement alone (it came second) or the replacement
+// and the appended record (it came first), never the old file with the
+// record added and the replacement lost although it said it was done.
+TEST(NothingLost, AReplacementAndAnAppendAtTheSameTimeComeInTurn) {
+  TempDir dir;
+  const std::string tool = std::string("'") + SCFTOOL_BINARY + "' import '" + kArt + "' -o s.SCF ";
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    WriteBytes(dir / "s.SCF", RecordBytes(BlankSprite("old")) + RecordBytes(BlankSprite("")));
+    RunProgram({"/bin/sh", "-c",
+                "(" + tool + "--force --name new 2>f.err; echo $? >f.code) & (" + tool +
+                    "--append --name more 2>a.err; echo $? >a.code) & wait"},
+               dir.path());
+    EXPECT_EQ(ReadBytes(dir / "f.code"), "0\n") << ReadBytes(dir / "f.err");
+    EXPECT_EQ(ReadBytes(dir / "a.code"), "0\n") << ReadBytes(dir / "a.err");
+    std::vector<std::string> names = RecordNames(ReadBytes(dir / "s.SCF"));
+    EXPECT_TRUE(names == std::vector<std::string>{"new"} ||
+                names == (std::vector<std::string>{"new", "more"}))
+        << ::testing::PrintToString(names);
+  }
+}
+
 // Outputs a replacing rename would cut off from the file they stand for are
 // left as they are, with every flag: a symbolic link (neither it nor the
 // file it names changes) and a file of two hard links.

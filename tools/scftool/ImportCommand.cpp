@@ -150,6 +150,24 @@ int AppendRecord(const std::string& output, const SpriteRecord& record) {
                  "nothing appended");
 }
 
+// Replaces the file under the lock appends take, so that a replacement and
+// an append at the same time come one after the other: the append's record
+// lands on the new file, or the replacement replaces the appended file,
+// never one's result lost inside the other's.
+int ReplaceWithRecord(const std::string& output, const SpriteRecord& record) {
+  std::string error;
+  int fd = ::open(output.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && !LockExclusively(fd)) {
+    std::string why =
+        errno == EWOULDBLOCK ? "another program holds its lock" : std::strerror(errno);
+    ::close(fd);
+    return Failure(host::Quoted(output) + ": " + why + "; nothing written");
+  }
+  bool ok = WriteOutputFile(output, RecordBytes(record), true, error);
+  if (fd >= 0) ::close(fd);  // the lock goes only now, after the rename
+  return ok ? kExitOk : Failure(error);
+}
+
 }  // namespace
 
 int ImportCommand(const std::vector<std::string>& args) {
@@ -177,7 +195,8 @@ int ImportCommand(const std::vector<std::string>& args) {
   SpriteRecord record = BlankRecord(name);
   if (!ReadSource(input, parsed.Has("--strict"), record)) return kExitFailure;
   if (append) return AppendRecord(output, record);
-  if (!WriteOutputFile(output, RecordBytes(record), force, error)) return Failure(error);
+  if (force) return ReplaceWithRecord(output, record);
+  if (!WriteOutputFile(output, RecordBytes(record), false, error)) return Failure(error);
   return kExitOk;
 }
 
