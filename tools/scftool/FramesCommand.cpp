@@ -36,28 +36,7 @@ const char kFramesHelp[] =
 
 namespace {
 
-constexpr int kSheetColumns = 4;
 constexpr int kGifDelay = 20;  // centiseconds
-
-host::IndexedImage Sheet(const FrameSet& set) {
-  const host::IndexedImage& first = set.frames[0];
-  host::IndexedImage sheet;
-  sheet.width = first.width * kSheetColumns;
-  sheet.height = first.height * (16 / kSheetColumns);
-  sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0);
-  for (int k = 0; k < 16; ++k) {
-    int left = (k % kSheetColumns) * first.width;
-    int top = (k / kSheetColumns) * first.height;
-    const host::IndexedImage& frame = set.frames[static_cast<size_t>(k)];
-    for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < frame.width; ++x) {
-        sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left + x] =
-            frame.pixels[static_cast<size_t>(y) * frame.width + x];
-      }
-    }
-  }
-  return sheet;
-}
 
 std::string FrameFileName(const std::string& folder, int k) {
   char name[32];
@@ -136,7 +115,7 @@ int FramesCommand(const std::vector<std::string>& args) {
     if (!EncodeGif(frames, kGifDelay, bytes, error)) {
       return Failure(host::Quoted(output) + ": " + error);
     }
-  } else if (!host::EncodePalettePng(Scaled(Sheet(set), scale), false, bytes)) {
+  } else if (!host::EncodePalettePng(Scaled(FrameSheet(set), scale), false, bytes)) {
     return Failure(host::Quoted(output) + ": the PNG could not be encoded");
   }
   if (!WriteOutputFile(output, bytes, force, error)) return Failure(error);

@@ -30,4 +30,9 @@ struct FrameSet {
 // and read back.
 FrameSet BuildFrameSet(const SpriteRecord& record);
 
+// The sixteen frames as one sheet of 4 x 4 in frame order, row by row
+// (164 x 124), as scftool frames writes it and the painter shows it.
+constexpr int kSheetColumns = 4;
+host::IndexedImage FrameSheet(const FrameSet& set);
+
 }  // namespace scftool

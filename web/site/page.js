@@ -19,8 +19,10 @@ for (const [parameter, name] of Object.entries(PAGE_SETTINGS)) {
   if (address.has(parameter)) settings[name] = address.get(parameter);
 }
 
-// Compiled once; every run instantiates it afresh.
-const program = WebAssembly.compileStreaming(fetch('scfview.wasm'));
+// Compiled once, from the page's start or the first run; every run
+// instantiates it afresh.
+let program = null;
+const compiledProgram = () => (program ??= WebAssembly.compileStreaming(fetch('scfview.wasm')));
 
 // The sprite file every run gets as test.SCF (null: no file at all).
 let sprite = { name: '', bytes: null };
@@ -126,7 +128,9 @@ async function start() {
   delete document.body.dataset.exitCode;
   setState('running');
   canvas.focus();
-  const compiled = await program;
+  // For the painter's Paint button (paint.js): the file this run shows.
+  document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
+  const compiled = await compiledProgram();
   if (run !== thisRun) return;
   try {
     await createScfview({
@@ -230,4 +234,15 @@ document.addEventListener('drop', (event) => {
 window.addEventListener('error', (event) => showProblem(`Page error: ${event.message}`));
 window.addEventListener('unhandledrejection', (event) => showProblem(`Page error: ${event.reason}`));
 
-useSample($('sample').value);
+// The painter's View (paint.js): its sprite file, run as a chosen file is.
+document.addEventListener('scfview-view', (event) => {
+  sprite = event.detail;
+  $('sprite-name').textContent = `Showing the painted ${sprite.name} (${sprite.bytes.length} bytes) as test.SCF`;
+  start();
+});
+
+// ?paint and shared sprite links open the painter; the viewer runs when asked.
+if (!address.has('paint') && !location.hash.startsWith('#sprite=')) {
+  compiledProgram();
+  useSample($('sample').value);
+}

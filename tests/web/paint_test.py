@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""The sprite painter in a real headless Chromium: real mouse and touch
+strokes, the frame sheet read back in colour numbers and compared with
+`scftool frames` of the same sprite made by `scftool import` from text art.
+
+Usage: paint_test.py --site SITE --scfview SCFVIEW --scftool SCFTOOL [unittest arguments]
+Exits 77 (skipped), saying why, without the site or chromium.
+"""
+import argparse
+import base64
+import json
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE]
+import devtools  # noqa: E402
+import native  # noqa: E402
+import web_test  # noqa: E402
+
+SIDE = 30
+RECORD = 941
+SCFTOOL = None
+
+READ_SHEET = """(() => {
+  const canvas = document.getElementById('paint-sheet');
+  const scale = canvas.width / 164;
+  const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const palette = new Map(%s.map((rgb, index) => [rgb, index]));
+  let text = '';
+  for (let y = 0; y < 124; ++y) {
+    for (let x = 0; x < 164; ++x) {
+      const o = 4 * ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1));
+      const rgb = (rgba[o] << 16) | (rgba[o + 1] << 8) | rgba[o + 2];
+      text += String.fromCharCode(palette.has(rgb) ? palette.get(rgb) : 255);
+    }
+  }
+  return btoa(text);
+})()""" % json.dumps(native.PALETTE)
+
+KEYS = {
+    "ctrl+z": ("z", "KeyZ", 90, None, web_test.CTRL),
+    "ctrl+shift+z": ("Z", "KeyZ", 90, None, web_test.CTRL | web_test.SHIFT),
+    "ctrl+y": ("y", "KeyY", 89, None, web_test.CTRL),
+    "right": ("ArrowRight", "ArrowRight", 39, None, 0),
+    "down": ("ArrowDown", "ArrowDown", 40, None, 0),
+}
+
+
+def key_of(name):
+    if name in KEYS:
+        return KEYS[name]
+    return (name, f"Key{name.upper()}" if name.isalpha() else f"Digit{name}",
+            ord(name.upper()), name, 0)
+
+
+class Sprite:
+    """The sprite the test expects: colours by (a, b), as text art."""
+
+    def __init__(self, cells=None):
+        self.cells = dict(cells or {})
+
+    def copy(self):
+        return Sprite(self.cells)
+
+    def paint(self, cells, colour):
+        for cell in cells:
+            if colour:
+                self.cells[cell] = colour
+            else:
+                self.cells.pop(cell, None)
+        return self
+
+    def at(self, a, b):
+        return self.cells.get((a, b), 0)
+
+    def art(self):
+        digits = ".123456789ABCDEF"
+        return "".join("".join(digits[self.at(a, b)] for a in range(SIDE)) + "\n"
+                       for b in range(SIDE))
+
+    def mapped(self, where):
+        return Sprite({where(a, b): v for (a, b), v in self.cells.items()})
+
+    def filled(self, a, b, colour):
+        """The 4-connected cells of (a, b)'s colour, as a fill takes them."""
+        old = self.at(a, b)
+        out, pending, seen = self.copy(), [(a, b)], {(a, b)}
+        while pending:
+            ca, cb = pending.pop()
+            out.paint([(ca, cb)], colour)
+            for n in ((ca - 1, cb), (ca + 1, cb), (ca, cb - 1), (ca, cb + 1)):
+                if 0 <= n[0] < SIDE and 0 <= n[1] < SIDE and n not in seen and self.at(*n) == old:
+                    seen.add(n)
+                    pending.append(n)
+        return out
+
+
+def run_scftool(*args):
+    done = subprocess.run([SCFTOOL, *args], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError(f"scftool {' '.join(args)}: {done.stderr}")
+    return done
+
+
+class PaintTest(web_test.PageTest):
+    def setUp(self):
+        super().setUp()
+        # Each test from an empty storage: the browser's profile is the class's.
+        self.page.send("Storage.clearDataForOrigin", {
+            "origin": self.site.url.rstrip("/"), "storageTypes": "all"})
+        self.work = os.path.join(self.folders.name, f"{self.id()}-{time.monotonic_ns()}")
+        os.makedirs(self.work)
+
+    def open_painter(self, query="?paint", page=None):
+        page = page or self.page
+        page.navigate(self.site.url + query)
+        page.wait_for("document.body.dataset.paint == 'ready'")
+        self.settle(page)
+
+    def settle(self, page=None):
+        """Until the page has handled what was sent and drawn it."""
+        # Moves reach the page with its next frame: two frames, then the tasks.
+        (page or self.page).evaluate("""new Promise((done) => requestAnimationFrame(
+            () => requestAnimationFrame(() => setTimeout(done, 0))))""")
+
+    # -- what the tests send -----------------------------------------------------
+
+    def cell_point(self, a, b, page=None):
+        box = (page or self.page).evaluate("""(() => {
+            const r = document.getElementById('paint-grid').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height]; })()""")
+        return (box[0] + (a + 0.5) * box[2] / SIDE, box[1] + (b + 0.5) * box[3] / SIDE)
+
+    def mouse(self, kind, point, button="left", buttons=1):
+        self.page.send("Input.dispatchMouseEvent", {
+            "type": kind, "x": point[0], "y": point[1], "button": button,
+            "buttons": buttons if kind != "mouseReleased" else 0, "clickCount": 1})
+
+    def stroke(self, cells, button="left"):
+        """A press on the first cell, moves to the others, the release."""
+        points = [self.cell_point(*c) for c in cells]
+        self.mouse("mousePressed", points[0], button, 1 if button == "left" else 2)
+        for point in points[1:]:
+            self.mouse("mouseMoved", point, button, 1 if button == "left" else 2)
+        self.mouse("mouseReleased", points[-1], button)
+        # Away from the grid, so that nothing is marked.
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 1, "y": 1})
+        self.settle()
+
+    def keys(self, *names):
+        self.page.evaluate("document.getElementById('paint-grid').focus()")
+        for name in names:
+            self.page.press(*key_of(name))
+        self.settle()
+
+    def click(self, selector):
+        self.page.evaluate(f"document.querySelector({json.dumps(selector)}).click()")
+        self.settle()
+
+    def choose(self, path):
+        document = self.page.send("DOM.getDocument")["root"]["nodeId"]
+        node = self.page.send("DOM.querySelector", {"nodeId": document,
+                                                    "selector": "#paint-file"})["nodeId"]
+        self.page.send("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+        time.sleep(0.2)
+        self.settle()
+
+    # -- what the tests read -------------------------------------------------------
+
+    def sheet(self, page=None):
+        return base64.b64decode((page or self.page).evaluate(READ_SHEET))
+
+    def sprite_file(self, sprite, name=""):
+        path = os.path.join(self.work, f"sprite-{time.monotonic_ns()}")
+        with open(path + ".txt", "w") as f:
+            f.write(sprite.art())
+        run_scftool("import", path + ".txt", "-o", path + ".SCF", f"--name={name}")
+        return path + ".SCF"
+
+    def frames_of(self, sprite):
+        path = self.sprite_file(sprite)
+        run_scftool("frames", path, "-o", path + ".png")
+        return native.read_palette_png(path + ".png")
+
+    def assert_sheet(self, sprite, what, page=None):
+        width, height, expected = self.frames_of(sprite)
+        self.assertEqual((width, height), (164, 124))
+        shown = self.sheet(page)
+        if shown != expected:
+            wrong = [i for i in range(len(shown)) if shown[i] != expected[i]]
+            first = wrong[0]
+            self.fail(f"{what}: {len(wrong)} sheet pixels differ, the first at "
+                      f"({first % width}, {first // width}): page {shown[first]}, "
+                      f"scftool {expected[first]}")
+
+    def text(self, element_id, page=None):
+        return (page or self.page).evaluate(
+            f"document.getElementById({json.dumps(element_id)}).textContent")
+
+    def data(self, name, page=None):
+        return (page or self.page).evaluate(f"document.body.dataset[{json.dumps(name)}]")
+
+
+class StrokesTest(PaintTest):
+    def test_the_sheet_is_scftool_frames_after_every_step(self):
+        self.open_painter()
+        blank = Sprite()
+        self.assert_sheet(blank, "blank")
+        line = [(a, 5) for a in range(2, 21)]
+        diagonal = [(3 + i, 3 + i) for i in range(10)]
+        after_stroke = blank.copy().paint(line, 4).paint(diagonal, 14)
+        after_fill = after_stroke.filled(0, 0, 2)
+        after_flip = after_fill.mapped(lambda a, b: (a, 29 - b))
+        after_mirror = after_flip.mapped(lambda a, b: (29 - b, 29 - a))
+        after_move = after_mirror.mapped(lambda a, b: ((a + 1) % 30, (b + 1) % 30))
+        erased = [(a, 20) for a in range(0, 30)]
+        after_eraser = after_move.copy().paint(erased, 0)
+        steps = [
+            # Samples far apart: the cells between them are painted too.
+            ("a stroke", lambda: (self.keys("4"), self.stroke([line[0], line[9], line[-1]]),
+                                  self.keys("e"), self.stroke([diagonal[0], diagonal[4],
+                                                               diagonal[-1]])),
+             after_stroke),
+            ("a flood fill", lambda: (self.keys("2", "g"), self.stroke([(0, 0)])), after_fill),
+            ("flip", lambda: self.keys("v"), after_flip),
+            ("mirror", lambda: self.click('[data-act="mirror"]'), after_mirror),
+            ("move", lambda: self.keys("right", "down"), after_move),
+            ("eraser", lambda: (self.keys("x"), self.stroke([erased[0], erased[-1]])),
+             after_eraser),
+        ]
+        for what, do, sprite in steps:
+            with self.subTest(step=what):
+                do()
+                self.assert_sheet(sprite, f"after {what}")
+        # Eight steps back to the blank grid, eight forward again, by both keys.
+        self.keys(*["ctrl+z"] * 8)
+        self.assert_sheet(blank, "all undone")
+        self.keys(*["ctrl+shift+z"] * 4, *["ctrl+y"] * 4)
+        self.assert_sheet(after_eraser, "all redone")
+
+    def test_every_sample_of_a_stroke_rebuilds_the_sheet(self):
+        self.open_painter()
+        self.keys("c")
+        cells = [(10, 10), (11, 10), (12, 11)]
+        points = [self.cell_point(*c) for c in cells]
+        self.mouse("mousePressed", points[0])
+        self.settle()
+        self.assert_sheet(Sprite().paint(cells[:1], 12), "pressed")
+        self.mouse("mouseMoved", points[1])
+        self.settle()
+        self.assert_sheet(Sprite().paint(cells[:2], 12), "one move")
+        self.mouse("mouseMoved", points[2])
+        self.mouse("mouseReleased", points[2])
+        self.settle()
+        self.assert_sheet(Sprite().paint(cells, 12), "released")
+
+    def test_line_picker_and_right_button(self):
+        self.open_painter()
+        self.keys("9", "l")
+        self.stroke([(0, 0), (20, 3), (29, 29)])  # only the end counts for a line
+        line = Sprite().paint([(i, i) for i in range(30)], 9)
+        self.assert_sheet(line, "a line")
+        self.stroke([(4, 4), (8, 8)], button="right")
+        self.assert_sheet(line.copy().paint([(i, i) for i in range(4, 9)], 0), "right button")
+        self.keys("i")
+        self.stroke([(20, 20)])
+        self.assertEqual(self.text("paint-colour"), "Colour 9")
+
+
+def main():
+    global SCFTOOL
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--scfview", required=True)
+    parser.add_argument("--scftool", required=True)
+    options, rest = parser.parse_known_args()
+    options.site = os.path.abspath(options.site)
+    web_test.OPTIONS = options
+    SCFTOOL = os.path.abspath(options.scftool)
+    if not os.path.exists(os.path.join(options.site, "scfpaint.wasm")):
+        print(f"SKIPPED: no painter at {options.site}: the build needs emscripten "
+              "(scripts/build.sh installs it)")
+        return web_test.SKIPPED
+    if not os.access(devtools.CHROMIUM, os.X_OK):
+        print(f"SKIPPED: no {devtools.CHROMIUM} (scripts/test.sh installs chromium)")
+        return web_test.SKIPPED
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

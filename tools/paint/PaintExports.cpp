@@ -1,0 +1,277 @@
+// What the painter's page (web/site/paint.js) calls: one sprite being
+// painted, its file, its sixteen frames built by the system's own code, and
+// where each cell lands in them. The page hands bytes in and out through
+// one buffer and reads the pictures straight from this module's memory.
+#include <emscripten.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FrameMap.h"
+#include "HostedSystem.h"
+#include "PaintFile.h"
+#include "SpriteEdits.h"
+#include "SpriteFile.h"
+#include "platform/host/Screen.h"
+#include "sprite/TransformSprite.h"
+
+namespace {
+
+constexpr int kSheetWidth = paint::kFrameWidth * scftool::kSheetColumns;
+constexpr int kSheetHeight = paint::kFrameHeight * (16 / scftool::kSheetColumns);
+
+struct Painter {
+  SpriteRecord sprite{};      // as Save writes it
+  SpriteRecord strokeBase{};  // as the stroke found it: the line tool draws from it
+  std::vector<SpriteRecord> file;
+  size_t editing = 0;  // the sprite's place in file
+  paint::CellPlaces places{};
+  paint::ShownCells shown{};
+  std::array<uint16_t, SpriteCells> lost{};
+  std::array<int16_t, SpriteCells> list{};
+  uint8_t grid[SpriteCells]{};  // colour numbers, row by row
+  uint8_t sheet[kSheetHeight][kSheetWidth]{};
+  uint8_t sheetRgba[kSheetHeight][kSheetWidth][4]{};
+  uint8_t palette[16][3]{};
+  std::string text;
+  std::string buffer;
+};
+
+Painter g_painter;
+
+std::vector<SpriteRecord> FileWithSprite() {
+  std::vector<SpriteRecord> file = g_painter.file;
+  file[g_painter.editing] = g_painter.sprite;
+  return file;
+}
+
+void NewFile() {
+  g_painter.sprite = scftool::BlankRecord("");
+  g_painter.file = {g_painter.sprite};
+  g_painter.editing = 0;
+}
+
+int Changed(bool changed) { return changed ? 1 : 0; }
+
+}  // namespace
+
+extern "C" {
+
+// Once, before anything else: a blank sprite and the cells' places.
+EMSCRIPTEN_KEEPALIVE int paint_start() {
+  for (int i = 0; i < 16; ++i) {
+    g_painter.palette[i][0] = static_cast<uint8_t>(host::kPalette[i] >> 16);
+    g_painter.palette[i][1] = static_cast<uint8_t>(host::kPalette[i] >> 8);
+    g_painter.palette[i][2] = static_cast<uint8_t>(host::kPalette[i]);
+  }
+  NewFile();
+  return Changed(paint::FindCellPlaces(g_painter.places));
+}
+
+EMSCRIPTEN_KEEPALIVE uint8_t* paint_record() {
+  return reinterpret_cast<uint8_t*>(&g_painter.sprite);
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_palette() { return &g_painter.palette[0][0]; }
+EMSCRIPTEN_KEEPALIVE const char* paint_text() { return g_painter.text.c_str(); }
+
+// The buffer for bytes in and out, made size bytes long.
+EMSCRIPTEN_KEEPALIVE char* paint_buffer(int size) {
+  g_painter.buffer.assign(static_cast<size_t>(size), '\0');
+  return g_painter.buffer.data();
+}
+EMSCRIPTEN_KEEPALIVE char* paint_buffer_data() { return g_painter.buffer.data(); }
+
+// -- the tools -------------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painter.sprite; }
+EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
+  return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
+}
+// The line from the stroke's start, over the grid as the stroke found it.
+EMSCRIPTEN_KEEPALIVE int paint_line_from_base(int a0, int b0, int a1, int b1, int value) {
+  SpriteRecord before = g_painter.sprite;
+  g_painter.sprite = g_painter.strokeBase;
+  paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value));
+  return Changed(std::memcmp(&before, &g_painter.sprite, sizeof before) != 0);
+}
+EMSCRIPTEN_KEEPALIVE int paint_fill(int a, int b, int value) {
+  return Changed(paint::FloodFill(g_painter.sprite, a, b, static_cast<int8_t>(value)));
+}
+EMSCRIPTEN_KEEPALIVE int paint_move(int da, int db) {
+  return Changed(paint::MoveBy(g_painter.sprite, da, db));
+}
+EMSCRIPTEN_KEEPALIVE int paint_clear() { return Changed(paint::ClearCells(g_painter.sprite)); }
+// The system's own grid mirrorings: 0 flips upside down, 1 mirrors about
+// the anti-diagonal.
+EMSCRIPTEN_KEEPALIVE int paint_mirror(int mode) {
+  SpriteRecord before = g_painter.sprite;
+  TransformSprite(g_painter.sprite, static_cast<TransformMode>(mode));
+  return Changed(std::memcmp(&before, &g_painter.sprite, sizeof before) != 0);
+}
+// The colour the cell shows (-1 off the grid).
+EMSCRIPTEN_KEEPALIVE int paint_colour_at(int a, int b) {
+  if (a < 0 || a >= SpriteSide || b < 0 || b >= SpriteSide) return -1;
+  return paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
+}
+// The value stored in the cell, as a byte of the file shows it.
+EMSCRIPTEN_KEEPALIVE int paint_value_at(int a, int b) {
+  return g_painter.sprite.Pixels[CellIndex(a, b)];
+}
+
+// -- the pictures ------------------------------------------------------------
+
+// The grid's colours row by row, as the grid shows them.
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() {
+  for (int b = 0; b < SpriteSide; ++b) {
+    for (int a = 0; a < SpriteSide; ++a) {
+      g_painter.grid[b * SpriteSide + a] =
+          static_cast<uint8_t>(paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]));
+    }
+  }
+  return g_painter.grid;
+}
+
+// The sixteen frames of the sprite as the viewer loads it, as the sheet of
+// scftool frames; 0 with the reason in paint_text when they cannot be built.
+EMSCRIPTEN_KEEPALIVE int paint_build() {
+  scftool::FrameSet set = scftool::BuildFrameSet(scftool::AsLoaded(g_painter.sprite));
+  if (!set.built) {
+    g_painter.text = set.message;
+    return 0;
+  }
+  host::IndexedImage sheet = scftool::FrameSheet(set);
+  std::memcpy(g_painter.sheet, sheet.pixels.data(), sizeof g_painter.sheet);
+  for (int y = 0; y < kSheetHeight; ++y) {
+    for (int x = 0; x < kSheetWidth; ++x) {
+      std::memcpy(g_painter.sheetRgba[y][x], g_painter.palette[g_painter.sheet[y][x] & 15], 3);
+      g_painter.sheetRgba[y][x][3] = 255;
+    }
+  }
+  return 1;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet() { return &g_painter.sheet[0][0]; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
+EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }
+EMSCRIPTEN_KEEPALIVE int paint_sheet_height() { return kSheetHeight; }
+
+// -- where cells go ----------------------------------------------------------
+
+// The box pixel (y * 41 + x) cell index lands on in each frame, -1 outside.
+EMSCRIPTEN_KEEPALIVE const int16_t* paint_cell_places(int cell) {
+  for (size_t k = 0; k < 16; ++k)
+    g_painter.list[k] = g_painter.places[k][static_cast<size_t>(cell)];
+  return g_painter.list.data();
+}
+
+// The cells that land on box pixel p of frame k, in paint_list: first the
+// one that shows there, if any, then the others in the grid's order. Their
+// count.
+EMSCRIPTEN_KEEPALIVE int paint_pixel_cells(int k, int p) {
+  int count = 0;
+  int16_t shows = paint::kOutside;
+  if (paint::FindShownCells(scftool::AsLoaded(g_painter.sprite), g_painter.shown)) {
+    shows = g_painter.shown[static_cast<size_t>(k)][static_cast<size_t>(p)];
+  }
+  if (shows != paint::kOutside) g_painter.list[static_cast<size_t>(count++)] = shows;
+  for (int i = 0; i < SpriteCells; ++i) {
+    if (i != shows && g_painter.places[static_cast<size_t>(k)][static_cast<size_t>(i)] == p) {
+      g_painter.list[static_cast<size_t>(count++)] = static_cast<int16_t>(i);
+    }
+  }
+  return count;
+}
+EMSCRIPTEN_KEEPALIVE const int16_t* paint_list() { return g_painter.list.data(); }
+
+// For each cell index, bit k set when the cell is drawn but lost in frame k.
+EMSCRIPTEN_KEEPALIVE const uint16_t* paint_lost_cells() {
+  SpriteRecord loaded = scftool::AsLoaded(g_painter.sprite);
+  if (!paint::FindShownCells(loaded, g_painter.shown)) return nullptr;
+  paint::FindLostCells(loaded, g_painter.places, g_painter.shown, g_painter.lost);
+  return g_painter.lost.data();
+}
+
+// -- the file ----------------------------------------------------------------
+
+// A new file of one blank record with the empty name.
+EMSCRIPTEN_KEEPALIVE void paint_new() { NewFile(); }
+
+// The buffer holds the file's name (nameLength bytes) and then its bytes.
+// The number of records, or 0 with the refusal in paint_text; the file
+// being painted stays as it was on a refusal.
+EMSCRIPTEN_KEEPALIVE int paint_open(int nameLength) {
+  std::string name = g_painter.buffer.substr(0, static_cast<size_t>(nameLength));
+  std::vector<SpriteRecord> records;
+  if (!paint::SplitSpriteFile(g_painter.buffer.substr(static_cast<size_t>(nameLength)), name,
+                              records, g_painter.text)) {
+    return 0;
+  }
+  g_painter.file = records;
+  paint::ViewerChoice choice = paint::ViewerChoiceOf(records);
+  g_painter.editing = choice.index >= 0 ? static_cast<size_t>(choice.index) : 0;
+  g_painter.sprite = records[g_painter.editing];
+  return static_cast<int>(records.size());
+}
+
+EMSCRIPTEN_KEEPALIVE int paint_record_count() { return static_cast<int>(g_painter.file.size()); }
+EMSCRIPTEN_KEEPALIVE int paint_editing() { return static_cast<int>(g_painter.editing); }
+// Record i's name, quoted as scftool shows it.
+EMSCRIPTEN_KEEPALIVE const char* paint_record_name(int i) {
+  const SpriteRecord& record = static_cast<size_t>(i) == g_painter.editing
+                                   ? g_painter.sprite
+                                   : g_painter.file[static_cast<size_t>(i)];
+  g_painter.text = scftool::QuotedName(record);
+  return g_painter.text.c_str();
+}
+// Paints record i of the file instead; the one painted so far keeps its
+// changes in the file.
+EMSCRIPTEN_KEEPALIVE void paint_pick(int i) {
+  g_painter.file[g_painter.editing] = g_painter.sprite;
+  g_painter.editing = static_cast<size_t>(i);
+  g_painter.sprite = g_painter.file[g_painter.editing];
+}
+
+// Which record the viewer would load from the file Save writes (-1: none),
+// and why in paint_text.
+EMSCRIPTEN_KEEPALIVE int paint_viewer_choice() {
+  paint::ViewerChoice choice = paint::ViewerChoiceOf(FileWithSprite());
+  g_painter.text = choice.says;
+  return choice.index;
+}
+
+// The buffer holds the new name's bytes; 0 with the reason in paint_text.
+EMSCRIPTEN_KEEPALIVE int paint_set_name() {
+  return Changed(paint::SetName(g_painter.sprite, g_painter.buffer, g_painter.text));
+}
+
+// The file's bytes in the buffer, with the sprite in its place; their count.
+EMSCRIPTEN_KEEPALIVE int paint_save() {
+  g_painter.buffer = paint::FileBytes(FileWithSprite());
+  return static_cast<int>(g_painter.buffer.size());
+}
+
+// For the page's storage: the file as opened, without the sprite's changes,
+// in the buffer; its count of bytes.
+EMSCRIPTEN_KEEPALIVE int paint_file_bytes() {
+  g_painter.buffer = paint::FileBytes(g_painter.file);
+  return static_cast<int>(g_painter.buffer.size());
+}
+
+// Back from storage: the buffer holds the file as paint_file_bytes gave it;
+// the sprite becomes its record `editing` (the page then puts back the
+// sprite as it was painted). 0 if the bytes are not such a file.
+EMSCRIPTEN_KEEPALIVE int paint_restore(int editing) {
+  std::vector<SpriteRecord> records;
+  std::string ignored;
+  if (!paint::SplitSpriteFile(g_painter.buffer, "", records, ignored) || editing < 0 ||
+      static_cast<size_t>(editing) >= records.size()) {
+    return 0;
+  }
+  g_painter.file = records;
+  g_painter.editing = static_cast<size_t>(editing);
+  g_painter.sprite = records[g_painter.editing];
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,81 @@
+#include "PaintFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Choice.h"
+#include "HostedSystem.h"
+#include "SpriteFile.h"
+#include "platform/host/Quoted.h"
+
+namespace paint {
+namespace {
+
+const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+// Where the loader reads the bytes: the name the viewer opens, in the
+// page's own memory file system.
+const char kViewerFile[] = "test.SCF";
+
+}  // namespace
+
+bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
+                     std::vector<SpriteRecord>& records, std::string& error) {
+  std::string quoted = host::Quoted(fileName);
+  size_t whole = bytes.size() / sizeof(SpriteRecord);
+  size_t leftover = bytes.size() % sizeof(SpriteRecord);
+  if (bytes.empty()) {
+    error = quoted + " is empty: a sprite file holds whole 941-byte records, one or more";
+    return false;
+  }
+  if (leftover != 0) {
+    error = quoted + " is " + std::to_string(bytes.size()) +
+            " bytes, not a whole number of 941-byte records (" + std::to_string(whole) +
+            " whole and " + std::to_string(leftover) + " bytes over): not a sprite file";
+    if (bytes.compare(0, 8, kPngSignature, 8) == 0) {
+      error += "; it is a PNG picture (scftool import makes a sprite of one)";
+    }
+    return false;
+  }
+  records.resize(whole);
+  std::memcpy(records.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+std::string FileBytes(const std::vector<SpriteRecord>& records) {
+  std::string bytes;
+  for (const SpriteRecord& record : records) bytes += scftool::RecordBytes(record);
+  return bytes;
+}
+
+ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records) {
+  ViewerChoice choice;
+  std::string bytes = FileBytes(records);
+  std::FILE* file = std::fopen(kViewerFile, "wb");
+  bool written =
+      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  if (!written) {
+    choice.says = "the loader could not be asked";
+    return choice;
+  }
+  scftool::LoadOutcome outcome = scftool::LoadAsViewer(kViewerFile, "");
+  std::remove(kViewerFile);
+  if (!outcome.loaded) {
+    choice.says = "the viewer stops: " + outcome.message;
+    return choice;
+  }
+  choice.index = scftool::ChosenIndex(records, "", outcome);
+  choice.says = scftool::ChoiceReason(records, "", choice.index);
+  return choice;
+}
+
+bool SetName(SpriteRecord& record, const std::string& name, std::string& error) {
+  if (name.size() > SpriteNameCapacity) {
+    error = "the name is " + std::to_string(name.size()) + " bytes; a name holds at most 40";
+    return false;
+  }
+  record.Name = scftool::BlankRecord(name).Name;
+  return true;
+}
+
+}  // namespace paint

@@ -1,0 +1,86 @@
+#include "SpriteEdits.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace paint {
+namespace {
+
+bool Inside(int a, int b) { return a >= 0 && a < SpriteSide && b >= 0 && b < SpriteSide; }
+
+}  // namespace
+
+int ShownColour(int8_t value) { return value == -1 ? 0 : value & 15; }
+
+bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value) {
+  if (!Inside(a, b)) return false;
+  int8_t& cell = sprite.Pixels[CellIndex(a, b)];
+  if (cell == value) return false;
+  cell = value;
+  return true;
+}
+
+bool PaintLine(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value) {
+  int steps = std::max(std::abs(a1 - a0), std::abs(b1 - b0));
+  bool changed = false;
+  for (int i = 0; i <= steps; ++i) {
+    // Rounded to the nearest cell, halves away from the start.
+    auto along = [&](int from, int to) {
+      if (steps == 0) return from;
+      int twice = 2 * (to - from) * i;
+      int sign = twice < 0 ? -1 : 1;
+      return from + sign * ((std::abs(twice) + steps) / (2 * steps));
+    };
+    changed |= SetCell(sprite, along(a0, a1), along(b0, b1), value);
+  }
+  return changed;
+}
+
+bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value) {
+  if (!Inside(a, b)) return false;
+  int colour = ShownColour(sprite.Pixels[CellIndex(a, b)]);
+  std::vector<bool> seen(SpriteCells, false);
+  std::vector<int> pending{CellIndex(a, b)};
+  seen[static_cast<size_t>(CellIndex(a, b))] = true;
+  bool changed = false;
+  while (!pending.empty()) {
+    int cell = pending.back();
+    pending.pop_back();
+    int ca = cell / SpriteSide, cb = cell % SpriteSide;
+    changed |= SetCell(sprite, ca, cb, value);
+    const int next[4][2] = {{ca - 1, cb}, {ca + 1, cb}, {ca, cb - 1}, {ca, cb + 1}};
+    for (const auto& [na, nb] : next) {
+      if (!Inside(na, nb)) continue;
+      int index = CellIndex(na, nb);
+      if (seen[static_cast<size_t>(index)] || ShownColour(sprite.Pixels[index]) != colour) continue;
+      seen[static_cast<size_t>(index)] = true;
+      pending.push_back(index);
+    }
+  }
+  return changed;
+}
+
+bool MoveBy(SpriteRecord& sprite, int da, int db) {
+  int8_t moved[SpriteCells];
+  for (int a = 0; a < SpriteSide; ++a) {
+    for (int b = 0; b < SpriteSide; ++b) {
+      int ta = (a + da + SpriteSide) % SpriteSide, tb = (b + db + SpriteSide) % SpriteSide;
+      moved[CellIndex(ta, tb)] = sprite.Pixels[CellIndex(a, b)];
+    }
+  }
+  bool changed = std::memcmp(moved, sprite.Pixels, sizeof moved) != 0;
+  std::memcpy(sprite.Pixels, moved, sizeof moved);
+  return changed;
+}
+
+bool ClearCells(SpriteRecord& sprite) {
+  bool changed = false;
+  for (int8_t& cell : sprite.Pixels) {
+    changed |= cell != 0;
+    cell = 0;
+  }
+  return changed;
+}
+
+}  // namespace paint

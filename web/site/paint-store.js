@@ -1,0 +1,165 @@
+// The painter's work in the browser's storage (IndexedDB), written after
+// every change and read back on the next visit, in this tab or another:
+// the sprite, the file it came from, the undo history and the settings.
+// Storage that is full, refused or missing is said once, through onProblem;
+// painting goes on in memory.
+
+const NAME = 'scfview-painter';
+const STEP_LIMIT = 1000;  // undo steps kept; the oldest goes first
+
+// The sprite's pixels after each stroke, from the oldest kept to the
+// newest; index is the one shown. Entries have consecutive serial numbers,
+// their keys in storage.
+export class History {
+  constructor(first = 0, states = [], index = 0) {
+    this.first = first;
+    this.states = states;
+    this.index = index;
+  }
+
+  current() { return this.states[this.index]; }
+  serial(i = this.index) { return this.first + i; }
+  get canUndo() { return this.index > 0; }
+  get canRedo() { return this.index < this.states.length - 1; }
+
+  reset(pixels) {
+    this.first += this.states.length;
+    this.states = [pixels];
+    this.index = 0;
+  }
+
+  // The pixels after a stroke; the steps that could be redone go.
+  push(pixels) {
+    this.states.length = this.index + 1;
+    this.states.push(pixels);
+    if (this.states.length > STEP_LIMIT + 1) {
+      this.states.shift();
+      ++this.first;
+    }
+    this.index = this.states.length - 1;
+  }
+
+  undo() {
+    if (this.canUndo) --this.index;
+    return this.current();
+  }
+
+  redo() {
+    if (this.canRedo) ++this.index;
+    return this.current();
+  }
+}
+
+function request(r) {
+  return new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
+export class Store {
+  constructor(onProblem) {
+    this.onProblem = onProblem;
+    this.db = null;
+    this.pending = null;  // what the next write holds
+    this.scheduled = false;
+    this.written = 0;     // writes done, for tests and the curious
+  }
+
+  problem(what, error) {
+    if (this.said) return;
+    this.said = true;
+    const why = error && error.name === 'QuotaExceededError' ? 'the storage is full'
+      : error ? `${error.name || 'error'}: ${error.message || error}` : 'not available';
+    this.onProblem(`Your work is not being kept in this browser (${what}: ${why}). ` +
+                   'Painting goes on; save to a file to keep it.');
+  }
+
+  // Opens the storage and reads what the last visit left, or null.
+  async open() {
+    try {
+      if (!globalThis.indexedDB) throw new Error('no IndexedDB in this window');
+      const opening = indexedDB.open(NAME, 1);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore('kv');
+        opening.result.createObjectStore('steps');
+      };
+      this.db = await request(opening);
+    } catch (error) {
+      this.problem('it could not be opened', error);
+      return null;
+    }
+    try {
+      const tx = this.db.transaction(['kv', 'steps'], 'readonly');
+      const kv = tx.objectStore('kv');
+      const [meta, sprite, file] = await Promise.all(
+        ['meta', 'sprite', 'file'].map((key) => request(kv.get(key))));
+      if (!meta || !sprite || !file) return null;
+      const steps = await request(tx.objectStore('steps').getAll(
+        IDBKeyRange.bound(meta.first, meta.first + meta.count - 1)));
+      if (steps.length !== meta.count) return null;
+      return { meta, sprite, file, history: new History(meta.first, steps, meta.index) };
+    } catch (error) {
+      this.problem('it could not be read', error);
+      return null;
+    }
+  }
+
+  // Asks the browser not to clear the storage when it runs short; whether
+  // it will is only its say.
+  async persist() {
+    try {
+      return navigator.storage && navigator.storage.persist ? await navigator.storage.persist()
+                                                            : false;
+    } catch {
+      return false;
+    }
+  }
+
+  // Queues a write of the state; writes that pile up within one turn of
+  // the event loop go as one. A new file or a history reset sets `all`.
+  save(state, { all = false } = {}) {
+    const pending = this.pending || { all: false, steps: new Set() };
+    pending.state = state;
+    pending.all ||= all;
+    pending.steps.add(state.history.serial());
+    this.pending = pending;
+    if (this.scheduled) return;
+    this.scheduled = true;
+    setTimeout(() => this.flush(), 0);
+  }
+
+  flush() {
+    this.scheduled = false;
+    const pending = this.pending;
+    this.pending = null;
+    if (!pending || !this.db) return;
+    const { state } = pending;
+    const { history } = state;
+    const count = history.states.length;
+    let tx;
+    try {
+      tx = this.db.transaction(['kv', 'steps'], 'readwrite');
+      const kv = tx.objectStore('kv');
+      const steps = tx.objectStore('steps');
+      kv.put({ first: history.first, count, index: history.index, ...state.meta }, 'meta');
+      kv.put(state.sprite, 'sprite');
+      if (pending.all) kv.put(state.file, 'file');
+      // Everything outside the kept steps goes; the steps written anew are
+      // the ones changed since the last write.
+      steps.delete(IDBKeyRange.upperBound(history.first, true));
+      steps.delete(IDBKeyRange.lowerBound(history.first + count));
+      const serials = pending.all ? history.states.map((_, i) => history.serial(i))
+                                  : [...pending.steps, history.serial(count - 1)];
+      for (const serial of new Set(serials)) {
+        const i = serial - history.first;
+        if (i >= 0 && i < count) steps.put(history.states[i], serial);
+      }
+    } catch (error) {
+      this.problem('it could not be written', error);
+      return;
+    }
+    tx.oncomplete = () => ++this.written;
+    tx.onabort = () => this.problem('it could not be written', tx.error);
+  }
+}
