@@ -271,6 +271,107 @@ class StrokesTest(PaintTest):
         self.assertEqual(self.text("paint-colour"), "Colour 9")
 
 
+class FilesTest(PaintTest):
+    def setUp(self):
+        super().setUp()
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.browser.send("Browser.setDownloadBehavior", {
+            "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
+
+    def saved(self):
+        """Save, and the bytes of the file it downloaded."""
+        before = len(self.browser.events_of("Browser.downloadProgress"))
+        self.click('[data-act="save"]')
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                    if e["state"] == "completed"]
+            if done:
+                with open(os.path.join(self.downloads, done[0]["guid"]), "rb") as f:
+                    return f.read()
+            time.sleep(0.05)
+        self.fail("no download")
+
+    def set_name(self, text):
+        self.page.evaluate("""((text) => { const input = document.getElementById('paint-name');
+            input.value = text; input.dispatchEvent(new Event('input')); })(%s)""" % json.dumps(text))
+        self.settle()
+
+    def test_save_is_scftool_import_of_the_same_art(self):
+        self.open_painter()
+        sprite = Sprite().paint([(a, 7) for a in range(3, 25)], 10)
+        self.keys("a")
+        self.stroke([(3, 7), (24, 7)])
+        self.set_name("ship")
+        self.assertEqual(self.data("paintDirty"), "true")
+        self.assertEqual(self.text("paint-saved"), "Not saved to a file")
+        with open(self.sprite_file(sprite, "ship"), "rb") as f:
+            self.assertEqual(self.saved(), f.read())
+        self.assertEqual(self.text("paint-saved"), "Saved")
+        self.assertEqual(self.data("paintDirty"), "false")
+
+    def test_a_file_of_several_records_keeps_the_others(self):
+        path = os.path.join(web_test.EXAMPLES, "several.SCF")
+        with open(path, "rb") as f:
+            original = f.read()
+        self.open_painter()
+        self.choose(path)
+        # The viewer's loader takes the record with the empty name, the second.
+        options = self.page.evaluate(
+            "[...document.getElementById('paint-record').options].map((o) => o.textContent)")
+        self.assertEqual(options, ['1: "circle"', '2: ""', '3: "square"'])
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-record').value"), "1")
+        self.assertIn("The viewer loads this record: record 2", self.text("paint-loader"))
+        self.page.evaluate("""(() => { const s = document.getElementById('paint-record');
+            s.value = '2'; s.dispatchEvent(new Event('change')); })()""")
+        self.settle()
+        self.assertIn("The viewer loads record 2, not this one", self.text("paint-loader"))
+        self.keys("1")
+        self.stroke([(0, 0)])
+        changed = bytearray(original[2 * RECORD:])
+        changed[41] = 1
+        self.assertEqual(self.saved(), original[:2 * RECORD] + bytes(changed))
+        # Named with the empty name, the last record is the one the viewer takes.
+        self.set_name("")
+        self.assertIn("The viewer loads this record: record 3, the last", self.text("paint-loader"))
+        changed[0:41] = bytes(41)
+        self.assertEqual(self.saved(), original[:2 * RECORD] + bytes(changed))
+
+    def test_names_of_more_than_40_bytes_are_refused(self):
+        self.open_painter()
+        self.set_name("x" * 41)
+        self.assertIn("the name is 41 bytes; a name holds at most 40", self.text("paint-loader"))
+        self.set_name("\u00e9t\u00e9")  # code page 437's own bytes
+        self.assertIn("The viewer loads this record", self.text("paint-loader"))
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-record').options[0]"
+                                            ".textContent"), '1: "\\x82t\\x82"')
+
+    def test_files_that_are_not_sprite_files_are_refused(self):
+        self.open_painter()
+        self.stroke([(5, 5)])
+        sprite = Sprite().paint([(5, 5)], 15)
+        cases = [
+            ("empty.SCF", b"", '"empty.SCF" is empty'),
+            ("partial.SCF", bytes(1000),
+             '"partial.SCF" is 1000 bytes, not a whole number of 941-byte records '
+             "(1 whole and 59 bytes over): not a sprite file"),
+            ("frames.png", None, "; it is a PNG picture"),
+        ]
+        for name, content, message in cases:
+            with self.subTest(file=name):
+                path = os.path.join(self.work, name)
+                if content is None:
+                    path = os.path.join(native.ROOT, "docs", name)
+                else:
+                    with open(path, "wb") as f:
+                        f.write(content)
+                self.choose(path)
+                self.assertIn(message, self.text("paint-problem"))
+                self.assert_sheet(sprite, f"after {name}")
+                self.assertEqual(self.data("paintDirty"), "true")
+
+
 def main():
     global SCFTOOL
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
