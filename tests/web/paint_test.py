@@ -197,6 +197,29 @@ class PaintTest(web_test.PageTest):
                       f"({first % width}, {first // width}): page {shown[first]}, "
                       f"scftool {expected[first]}")
 
+    def leave(self, how, asks=True, stay=False):
+        """Leaves the page by script; a leave warning, when it asks, is answered.
+        Then, unless it stays, until the next page is ready."""
+        before = len(self.page.events_of("Page.javascriptDialogOpening"))
+        self.page.evaluate(f"window.__left = true; setTimeout(() => {{ {how}; }}, 0)")
+        try:
+            self.answer_leave_warning(before, asks, stay)
+        finally:
+            if not stay:
+                self.page.wait_for("!window.__left && document.body.dataset.paint == 'ready'")
+
+    def answer_leave_warning(self, before, asks, stay):
+        deadline = time.monotonic() + (10 if asks else 2)
+        while len(self.page.events_of("Page.javascriptDialogOpening")) == before:
+            if time.monotonic() > deadline:
+                self.assertFalse(asks, "no leave warning")
+                return
+            time.sleep(0.05)
+        self.assertTrue(asks, "a leave warning with nothing unsaved")
+        self.assertEqual(self.page.events_of("Page.javascriptDialogOpening")[-1]["type"],
+                         "beforeunload")
+        self.page.send("Page.handleJavaScriptDialog", {"accept": not stay})
+
     def text(self, element_id, page=None):
         return (page or self.page).evaluate(
             f"document.getElementById({json.dumps(element_id)}).textContent")
@@ -370,6 +393,77 @@ class FilesTest(PaintTest):
                 self.assertIn(message, self.text("paint-problem"))
                 self.assert_sheet(sprite, f"after {name}")
                 self.assertEqual(self.data("paintDirty"), "true")
+
+
+class StorageTest(PaintTest):
+    def new_page(self, context=None):
+        """A tab of its own, in the same browser or in another context."""
+        target = self.browser.send("Target.createTarget", {
+            "url": "about:blank", **({"browserContextId": context} if context else {})})
+        session = self.browser.send("Target.attachToTarget",
+                                    {"targetId": target["targetId"], "flatten": True})
+        page = devtools.Page(self.browser, session["sessionId"])
+        self.addCleanup(lambda: page.send("Page.close"))
+        return page
+
+    def assert_page_clean(self, page):
+        self.assertEqual(page.events_of("Runtime.exceptionThrown"), [], "script errors")
+        urls = [r["request"]["url"] for r in page.events_of("Network.requestWillBeSent")]
+        self.assertEqual([u for u in urls if not u.startswith(self.site.url)], [])
+
+    def test_reload_and_a_new_tab_bring_back_the_sprite_and_its_history(self):
+        self.open_painter()
+        first = Sprite().paint([(a, 3) for a in range(30)], 15)
+        both = first.copy().paint([(4, b) for b in range(30)], 3)
+        self.stroke([(0, 3), (29, 3)])
+        self.keys("3")
+        self.stroke([(4, 0), (4, 29)])
+        self.page.wait_for("document.body.dataset.paintUnwritten == '0'")
+        self.leave("location.reload()", stay=False)
+        self.settle()
+        self.assert_sheet(both, "after the reload")
+        self.assertEqual(self.text("paint-colour"), "Colour 3")
+        self.assertEqual(self.data("paintDirty"), "true")
+        other = self.new_page()
+        self.open_painter(page=other)
+        self.assert_sheet(both, "in a new tab", page=other)
+        self.assert_page_clean(other)
+        self.keys("ctrl+z")
+        self.assert_sheet(first, "one undone after the reload")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "both undone")
+
+    def test_storage_refused_is_said_once_and_painting_goes_on(self):
+        context = self.browser.send("Target.createBrowserContext")["browserContextId"]
+        self.addCleanup(lambda: self.browser.send("Target.disposeBrowserContext",
+                                                  {"browserContextId": context}))
+        page = self.new_page(context)
+        page.send("Storage.overrideQuotaForOrigin", {"origin": self.site.url.rstrip("/"),
+                                                     "quotaSize": 1})
+        self.page, kept = page, self.page
+        try:
+            self.open_painter()
+            self.stroke([(1, 1), (9, 1)])
+            self.stroke([(1, 2), (9, 2)])
+            self.page.wait_for("document.body.dataset.paintStorage == 'failed'")
+            self.stroke([(1, 3), (9, 3)])
+            self.assert_sheet(Sprite().paint([(a, b) for a in range(1, 10) for b in (1, 2, 3)],
+                                             15), "painted on")
+            self.assertIn("Your work is not being kept in this browser", self.text("paint-note"))
+            self.assertEqual(self.data("paintStorageSaid"), "1")
+            self.assert_page_clean(page)
+        finally:
+            self.page = kept
+        self.open_painter()
+
+    def test_leaving_with_unsaved_changes_asks(self):
+        self.open_painter()
+        self.leave("location.href = '?paint&left'", asks=False)
+        self.stroke([(2, 2)])
+        self.leave("location.href = '?paint&again'", stay=True)
+        self.settle()
+        self.assertEqual(self.page.evaluate("location.search"), "?paint&left")
+        self.assertEqual(self.data("paintDirty"), "true")
 
 
 def main():

@@ -117,23 +117,36 @@ export class Store {
   }
 
   // Queues a write of the state; writes that pile up within one turn of
-  // the event loop go as one. A new file or a history reset sets `all`.
+  // the event loop go as one. A new file or a history reset sets `all`,
+  // and comes with the file.
   save(state, { all = false } = {}) {
     const pending = this.pending || { all: false, steps: new Set() };
     pending.state = state;
     pending.all ||= all;
+    if (state.file) pending.file = state.file;
     pending.steps.add(state.history.serial());
     this.pending = pending;
+    this.unwritten(1);
     if (this.scheduled) return;
     this.scheduled = true;
     setTimeout(() => this.flush(), 0);
+  }
+
+  // Changes not yet in storage, on the page for tests: none once every
+  // write has completed or failed.
+  unwritten(change) {
+    this.writing = (this.writing || 0) + change;
+    document.body.dataset.paintUnwritten = String(this.writing);
   }
 
   flush() {
     this.scheduled = false;
     const pending = this.pending;
     this.pending = null;
-    if (!pending || !this.db) return;
+    if (!pending) return;
+    const queued = this.writing;
+    const done = () => this.unwritten(-queued);
+    if (!this.db) return done();
     const { state } = pending;
     const { history } = state;
     const count = history.states.length;
@@ -144,7 +157,7 @@ export class Store {
       const steps = tx.objectStore('steps');
       kv.put({ first: history.first, count, index: history.index, ...state.meta }, 'meta');
       kv.put(state.sprite, 'sprite');
-      if (pending.all) kv.put(state.file, 'file');
+      if (pending.file) kv.put(pending.file, 'file');
       // Everything outside the kept steps goes; the steps written anew are
       // the ones changed since the last write.
       steps.delete(IDBKeyRange.upperBound(history.first, true));
@@ -157,9 +170,15 @@ export class Store {
       }
     } catch (error) {
       this.problem('it could not be written', error);
-      return;
+      return done();
     }
-    tx.oncomplete = () => ++this.written;
-    tx.onabort = () => this.problem('it could not be written', tx.error);
+    tx.oncomplete = () => {
+      document.body.dataset.paintStored = String(++this.written);
+      done();
+    };
+    tx.onabort = () => {
+      this.problem('it could not be written', tx.error);
+      done();
+    };
   }
 }

@@ -126,7 +126,9 @@ export class Painter {
     if (location.hash.startsWith('#sprite=')) this.openLink(link ? link[1] : null);
     this.applySettings();
     this.fit();
+    this.showFile();
     this.changed({ keep: false });
+    this.showSaved();
     this.turn();
     document.body.dataset.paint = 'ready';
   }
@@ -155,6 +157,9 @@ export class Painter {
 
   keep(all = false) {
     const m = this.core.m;
+    // The whole of it the first time, then what changed.
+    all ||= !this.kept;
+    this.kept = true;
     const state = {
       history: this.history,
       sprite: this.core.record(),
@@ -707,6 +712,7 @@ export class Painter {
   note(text) {
     $('paint-note').textContent = text;
     document.body.dataset.paintStorage = 'failed';
+    document.body.dataset.paintStorageSaid = String(Number(document.body.dataset.paintStorageSaid || 0) + 1);
   }
 
   setColour(colour) {
@@ -911,6 +917,8 @@ export class Painter {
     window.addEventListener('hashchange', () => {
       if (location.hash.startsWith('#sprite=')) this.openLink(location.hash.slice(8));
     });
+    // What is still queued goes to storage before the page does.
+    window.addEventListener('pagehide', () => this.store.flush());
     window.addEventListener('beforeunload', (event) => {
       if (!this.dirty) return;
       event.preventDefault();
