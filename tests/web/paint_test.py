@@ -47,6 +47,9 @@ KEYS = {
     "ctrl+y": ("y", "KeyY", 89, None, web_test.CTRL),
     "right": ("ArrowRight", "ArrowRight", 39, None, 0),
     "down": ("ArrowDown", "ArrowDown", 40, None, 0),
+    "?": ("?", "Slash", 191, "?", web_test.SHIFT),
+    "esc": ("Escape", "Escape", 27, None, 0),
+    "delete": ("Delete", "Delete", 46, None, 0),
 }
 
 
@@ -466,6 +469,219 @@ class StorageTest(PaintTest):
         self.assertEqual(self.data("paintDirty"), "true")
 
 
+class KeysTest(PaintTest):
+    def test_help_lists_every_key_and_clear_is_a_step(self):
+        self.open_painter()
+        self.keys("?")
+        self.assertFalse(self.page.evaluate("document.getElementById('paint-help').hidden"))
+        help_text = self.text("paint-help")
+        keys = self.page.evaluate(
+            "[...document.querySelectorAll('#painter button kbd, #painter label kbd')]"
+            ".map((k) => k.textContent)")
+        self.assertTrue(keys)
+        for key in keys:
+            self.assertIn(key, help_text)
+        self.keys("esc")
+        self.assertTrue(self.page.evaluate("document.getElementById('paint-help').hidden"))
+        self.stroke([(0, 0), (29, 0)])
+        line = Sprite().paint([(a, 0) for a in range(30)], 15)
+        self.keys("delete")
+        self.assert_sheet(Sprite(), "cleared")
+        self.keys("ctrl+z")
+        self.assert_sheet(line, "clear undone")
+
+
+def frame_pixels(sheet, colour=None):
+    """For each frame of a 164 x 124 sheet: its pixels (x, y) that are drawn (in colour)."""
+    frames = []
+    for k in range(16):
+        left, top = (k % 4) * 41, (k // 4) * 31
+        frames.append({(x, y) for y in range(31) for x in range(41)
+                       if (sheet[(top + y) * 164 + left + x] == colour if colour is not None
+                           else sheet[(top + y) * 164 + left + x] != 0)})
+    return frames
+
+
+class MappingTest(PaintTest):
+    def hover(self, point):
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": point[0],
+                                                    "y": point[1]})
+        self.settle()
+
+    def sheet_point(self, k, x, y):
+        box = self.page.evaluate("""(() => {
+            const r = document.getElementById('paint-sheet').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height]; })()""")
+        return (box[0] + ((k % 4) * 41 + x + 0.5) * box[2] / 164,
+                box[1] + ((k // 4) * 31 + y + 0.5) * box[3] / 124)
+
+    def test_a_corner_cell_marks_where_the_frames_put_it(self):
+        self.open_painter()
+        for cell in ((0, 0), (29, 29)):
+            with self.subTest(cell=cell):
+                self.keys("ctrl+z")
+                self.stroke([cell])
+                frames = frame_pixels(self.frames_of(Sprite().paint([cell], 15))[2])
+                self.assertTrue(all(len(f) <= 1 for f in frames))
+                self.hover(self.cell_point(*cell))
+                marked = self.page.evaluate("document.getElementById('paint-marks').dataset.marked")
+                expected = " ".join(f"{k + 1}:{x},{y}" for k, f in enumerate(frames)
+                                    for (x, y) in f)
+                self.assertEqual(marked, expected)
+                # And back: a frame pixel names the cells drawn on it, first the one shown.
+                k = next(k for k, f in enumerate(frames) if f)
+                (x, y), = frames[k]
+                self.hover(self.sheet_point(k, x, y))
+                cells = self.page.evaluate(
+                    "document.getElementById('paint-grid').dataset.hoverCells").split()
+                self.assertEqual(cells[0], str(cell[0] * 30 + cell[1]))
+                self.assertIn(f"Frame {k + 1}, pixel ({x}, {y}): from cell", self.text("paint-where"))
+
+    def test_lost_cells_outside_the_box_or_drawn_over(self):
+        self.open_painter()
+        # (29, 29) leaves the box at some angles; (5, 1) is under (5, 2) at some.
+        self.keys("9")
+        self.stroke([(29, 29)])
+        self.keys("4")
+        self.stroke([(5, 1)])
+        self.keys("e")
+        self.stroke([(5, 2)])
+        sprite = Sprite({(29, 29): 9, (5, 1): 4, (5, 2): 14})
+        sheet = self.frames_of(sprite)[2]
+        self.keys("o")
+        for cell, colour in (((29, 29), 9), ((5, 1), 4), ((5, 2), 14)):
+            with self.subTest(cell=cell):
+                lost = [k + 1 for k, f in enumerate(frame_pixels(sheet, colour)) if not f]
+                self.hover(self.cell_point(*cell))
+                shown = self.text("paint-cell")
+                if lost:
+                    self.assertTrue(shown.endswith(f"; lost in frame {', '.join(map(str, lost))}"),
+                                    shown)
+                else:
+                    self.assertNotIn("lost", shown)
+        self.assertTrue(any(not f for f in frame_pixels(sheet, 9)), "(29, 29) is lost somewhere")
+        self.assertTrue(any(not f for f in frame_pixels(sheet, 4)), "(5, 1) is lost somewhere")
+
+
+class TouchTest(PaintTest):
+    def setUp(self):
+        super().setUp()
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        self.page.send("Emulation.setTouchEmulationEnabled", {"enabled": True,
+                                                              "maxTouchPoints": 5})
+
+    def touch(self, kind, points):
+        self.page.send("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+
+    def test_a_phone_fits_and_fingers_paint_or_pan(self):
+        self.open_painter()
+        boxes = self.page.evaluate("""['#paint-grid', '.paint-palette', '.paint-tools',
+            '#paint-turn'].map((s) => { const r = document.querySelector(s).getBoundingClientRect();
+            return [s, r.left, r.top, r.right, r.bottom]; })""")
+        for name, left, top, right, bottom in boxes:
+            self.assertTrue(left >= 0 and right <= 390 and top >= 0 and bottom <= 844,
+                            f"{name} is outside the phone's screen: {left, top, right, bottom}")
+        self.assertEqual(self.page.evaluate(
+            "getComputedStyle(document.getElementById('paint-grid')).touchAction"), "none")
+        # Two fingers move the grid and paint nothing.
+        view = self.page.evaluate("document.getElementById('paint-grid').dataset.view || ''")
+        p, q = self.cell_point(5, 5), self.cell_point(15, 15)
+        self.touch("touchStart", [(0, p), (1, q)])
+        for step in range(1, 5):
+            self.touch("touchMove", [(0, (p[0] + 10 * step, p[1] + 8 * step)),
+                                     (1, (q[0] + 10 * step, q[1] + 8 * step))])
+        self.touch("touchEnd", [])
+        self.settle()
+        self.assertNotEqual(self.page.evaluate(
+            "document.getElementById('paint-grid').dataset.view"), view)
+        self.assert_sheet(Sprite(), "after a two-finger pan")
+        self.assertEqual(self.data("paintDirty"), "false")
+        # One finger paints, where the moved grid now is; a tap is one cell.
+        self.keys("c")
+        start, end = self.cell_point(3, 3), self.cell_point(12, 3)
+        self.touch("touchStart", [(0, start)])
+        self.touch("touchMove", [(0, ((start[0] + end[0]) / 2, start[1]))])
+        self.touch("touchMove", [(0, end)])
+        self.touch("touchEnd", [])
+        tap = self.cell_point(20, 20)
+        self.touch("touchStart", [(0, tap)])
+        self.touch("touchEnd", [])
+        self.settle()
+        self.assert_sheet(Sprite().paint([(a, 3) for a in range(3, 13)] + [(20, 20)], 12),
+                          "after a stroke and a tap")
+        self.assertEqual(self.page.evaluate("[scrollX, scrollY]"), [0, 0])
+
+
+class AddressTest(PaintTest):
+    def test_a_sprite_link_opens_in_the_painter(self):
+        path = os.path.join(web_test.EXAMPLES, "asymmetric.SCF")
+        with open(path, "rb") as f:
+            record = f.read()
+        expected = self.scftool_frames(path)
+        link = "?paint#sprite=" + base64.urlsafe_b64encode(record).decode().rstrip("=")
+        self.open_painter(link)
+        self.assertEqual(self.sheet(), expected, "the linked sprite")
+        self.assertEqual(self.page.evaluate("location.hash"), "")
+        # The painter's own link gives the same sprite in a new tab.
+        made = self.page.evaluate("""(() => { document.querySelector('[data-act="link"]').click();
+            return document.getElementById('paint-note').textContent.replace(/^[^:]*: /, ''); })()""")
+        self.assertEqual(made, self.site.url + link)
+
+    def test_a_link_asks_before_it_replaces_unsaved_work(self):
+        self.open_painter()
+        self.stroke([(7, 7)])
+        painted = Sprite().paint([(7, 7)], 15)
+        with open(self.sprite_file(Sprite().paint([(1, 1)], 2)), "rb") as f:
+            record = f.read()
+        for accept in (False, True):
+            before = len(self.page.events_of("Page.javascriptDialogOpening"))
+            self.page.evaluate("setTimeout(() => { location.hash = '#sprite=%s'; }, 0)"
+                               % base64.urlsafe_b64encode(record).decode())
+            deadline = time.monotonic() + 10
+            while len(self.page.events_of("Page.javascriptDialogOpening")) == before:
+                self.assertLess(time.monotonic(), deadline, "no question")
+                time.sleep(0.05)
+            self.assertEqual(self.page.events_of("Page.javascriptDialogOpening")[-1]["type"],
+                             "confirm")
+            self.page.send("Page.handleJavaScriptDialog", {"accept": accept})
+            self.settle()
+            self.assert_sheet(Sprite().paint([(1, 1)], 2) if accept else painted,
+                              f"answered {accept}")
+
+    def test_view_runs_the_viewer_on_the_painted_sprite_and_paint_comes_back(self):
+        self.open_painter()
+        self.keys("e")
+        self.stroke([(0, 10), (29, 10)])
+        sprite = Sprite().paint([(a, 10) for a in range(30)], 14)
+        with open(self.sprite_file(sprite), "rb") as f:
+            expected = self.native(sprite=f.read())
+        self.click('[data-act="view"]')
+        self.page.wait_for("document.body.dataset.state == 'waiting'")
+        self.assert_screen(expected.screen(1), "the viewer on the painted sprite")
+        self.assertNotIn("paint", self.page.evaluate("location.search"))
+        # The viewer's Paint opens the file it shows.
+        self.click("#paint")
+        self.page.wait_for("document.body.dataset.mode == 'paint'")
+        self.settle()
+        self.assert_sheet(sprite, "painting the viewed file")
+
+    def test_paint_from_the_viewer_opens_its_file(self):
+        self.open("")
+        self.click("#paint")
+        self.page.wait_for("document.body.dataset.paint == 'ready'")
+        self.settle()
+        self.assertEqual(self.sheet(), self.scftool_frames(
+            os.path.join(web_test.EXAMPLES, "test.SCF")))
+        self.assertIn("paint", self.page.evaluate("location.search"))
+
+    def scftool_frames(self, path):
+        out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
+        run_scftool("frames", path, "-o", out)
+        return native.read_palette_png(out)[2]
+
+
 def main():
     global SCFTOOL
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -474,6 +690,7 @@ def main():
     parser.add_argument("--scftool", required=True)
     options, rest = parser.parse_known_args()
     options.site = os.path.abspath(options.site)
+    options.scfview = os.path.abspath(options.scfview)
     web_test.OPTIONS = options
     SCFTOOL = os.path.abspath(options.scftool)
     if not os.path.exists(os.path.join(options.site, "scfpaint.wasm")):

@@ -537,6 +537,10 @@ export class Painter {
     await this.ready;
     const nameBytes = new TextEncoder().encode(name);
     const m = this.core.m;
+    // The viewer's Paint on what the painter's View showed: back to the
+    // same work, its history and all.
+    const painted = this.core.take(m._paint_save());
+    if (painted.length === bytes.length && painted.every((v, i) => v === bytes[i])) return true;
     // The bytes are checked before anything is replaced.
     const joined = new Uint8Array(nameBytes.length + bytes.length);
     joined.set(nameBytes);
@@ -616,7 +620,7 @@ export class Painter {
     return url;
   }
 
-  view() {
+  runViewer() {
     const bytes = this.core.take(this.core.m._paint_save());
     document.body.dataset.mode = '';
     $('painter').hidden = true;
@@ -788,7 +792,7 @@ export class Painter {
       case 'new': return this.newFile();
       case 'save': return this.save();
       case 'link': return this.link();
-      case 'view': return this.view();
+      case 'view': return this.runViewer();
       case 'png':
       case 'gif':
         return this.problem('Exporting the sheet and the GIF is not in the page yet: scftool frames makes them.');
