@@ -40,8 +40,28 @@ Machine::~Machine() {
   for (const auto& [fd, file] : openFiles) ::close(fd);
 }
 
+void* Machine::operator new(size_t size) {
+  void* record = std::calloc(1, size);
+  if (record == nullptr) throw std::bad_alloc();
+  return record;
+}
+
+void Machine::operator delete(void* record) { std::free(record); }
+
+namespace {
+
+// A record of its own: default-initialised, so that the screen stays the
+// zeroed pages calloc gave.
+std::unique_ptr<Machine> NewMachine() {
+  std::unique_ptr<Machine> m(new Machine);
+  m->graphicsFresh = true;
+  return m;
+}
+
+}  // namespace
+
 Machine& TheMachine() {
-  if (!g_machine) g_machine = std::make_unique<Machine>();
+  if (!g_machine) g_machine = NewMachine();
   return *g_machine;
 }
 
@@ -51,9 +71,9 @@ void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) 
     // The record is used again rather than given back and taken anew, so a
     // run in the same process (a fuzzer's) costs no fresh pages.
     g_machine->~Machine();
-    new (g_machine.get()) Machine();
+    ::new (g_machine.get()) Machine;  // the screen as the last run left it
   } else {
-    g_machine = std::make_unique<Machine>();
+    g_machine = NewMachine();
   }
   Machine& m = *g_machine;
   m.settings = settings;
