@@ -75,7 +75,7 @@ void CloseGraph();
 // that a loop that plots pixel by pixel makes no call for each; everything
 // else (before InitGraph, a screen reached through the machine) is
 // PutPixelChecked's.
-#include "platform/GraphState.h"
+#include "platform/core/GraphState.h"
 
 void PutPixelChecked(int16_t X, int16_t Y, int16_t Color);
 

@@ -2,9 +2,9 @@
 // current folder as DOS compares names, and nothing else.
 #include <gtest/gtest.h>
 
-#include "platform/host/Machine.h"
-#include "platform/host/ServedFile.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/run/ServedFile.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 
 TEST(ServedFile, OnlyTestScfOfTheCurrentFolderIsServedCaseNotCounting) {
   const std::pair<const char*, bool> names[] = {
