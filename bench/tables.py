@@ -60,13 +60,14 @@ def command_label(command, section):
 
 def process(path):
     section = None
+    floor = headless = None  # median us and peak KiB of the C++ floor and the headless run
     with open(path) as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("== "):
-                section = line[3:]
-                if section[0].isdigit():  # the date line
+                if " UTC, " in line:  # the date line
                     continue
+                section = line[3:]
                 print(f"\n{section}:\n")
                 continue
             if line.startswith("command "):
@@ -78,8 +79,16 @@ def process(path):
                 continue
             command = " ".join(fields[:-5])
             median, lowest, ratio, peak, peak_ratio = fields[-5:]
-            print(f"| {command_label(command, section)} | {float(median) / 1000:.2f} ms | "
+            label = command_label(command, section)
+            print(f"| {label} | {float(median) / 1000:.2f} ms | "
                   f"{float(lowest) / 1000:.2f} ms | {ratio} | {int(peak):,} KiB | {peak_ratio} |")
+            if label == "`minimal_libstdcxx_program`":
+                floor = (float(median), int(peak))
+            elif label == "`scfview`, whole headless run" and floor:
+                headless = (float(median), int(peak))
+    if floor and headless:
+        print(f"\nThe headless run against `minimal_libstdcxx_program` (the C++ floor): "
+              f"time {headless[0] / floor[0]:.2f}, peak memory {headless[1] / floor[1]:.2f}.")
 
 
 if __name__ == "__main__":
