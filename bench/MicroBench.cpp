@@ -13,8 +13,8 @@
 #include "app/Globals.h"
 #include "app/Program.h"
 #include "platform/Graph.h"
-#include "platform/host/Machine.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "render/DrawRotatedSprite.h"
 #include "sprite/LoadSprite.h"
 

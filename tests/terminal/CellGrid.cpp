@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/host/Screen.h"
-#include "platform/host/terminal/TerminalPicture.h"
+#include "platform/host/pc/Screen.h"
+#include "platform/host/displays/terminal/TerminalPicture.h"
 
 namespace terminal_testing {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "XSession.h"
-#include "platform/host/PictureScaling.h"
-#include "platform/host/Screen.h"
+#include "platform/host/displays/PictureScaling.h"
+#include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

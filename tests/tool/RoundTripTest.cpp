@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolSupport.h"
-#include "platform/host/Screen.h"
+#include "platform/host/pc/Screen.h"
 
 using namespace testing_support;
 using namespace tool_testing;

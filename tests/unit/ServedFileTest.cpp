@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host/Machine.h"
-#include "platform/host/ServedFile.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/run/ServedFile.h"
 #include "support/TestSupport.h"
 
 TEST(ServedFile, OnlyTestScfOfTheCurrentFolderIsServedCaseNotCounting) {

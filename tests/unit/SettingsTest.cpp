@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "platform/host/DisplayTable.h"
-#include "platform/host/Settings.h"
-#include "platform/host/terminal/TerminalQuery.h"
+#include "platform/host/displays/DisplayTable.h"
+#include "platform/host/run/Settings.h"
+#include "platform/host/displays/terminal/TerminalQuery.h"
 
 using host::KeyEvent;
 

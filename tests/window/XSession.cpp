@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/host/Screen.h"
+#include "platform/host/pc/Screen.h"
 
 namespace window_testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "HostedSystem.h"
 #include "Output.h"
 #include "Pictures.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 

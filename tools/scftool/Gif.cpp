@@ -2,7 +2,7 @@
 
 #include <gif_lib.h>
 
-#include "platform/host/Screen.h"
+#include "platform/host/pc/Screen.h"
 
 namespace scftool {
 namespace {

@@ -8,9 +8,9 @@
 #include "app/Program.h"
 #include "platform/Graph.h"
 #include "platform/System.h"
-#include "platform/host/Display.h"
-#include "platform/host/InProcess.h"
-#include "platform/host/Machine.h"
+#include "platform/host/displays/Display.h"
+#include "platform/host/run/InProcess.h"
+#include "platform/host/pc/MachineState.h"
 #include "sprite/LoadSprite.h"
 
 namespace scftool {

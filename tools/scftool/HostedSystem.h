@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {

@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "platform/host/Screen.h"
+#include "platform/host/pc/Screen.h"
 
 namespace scftool {
 

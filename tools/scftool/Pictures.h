@@ -2,7 +2,7 @@
 // Sprites and frames as pictures: palette images out, any PNG in.
 #include <string>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {

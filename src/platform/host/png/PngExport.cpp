@@ -1,5 +1,5 @@
 // The export of the module scfview-png.so: Png.cpp's writer for snapshots.
-#include "platform/host/PngModule.h"
+#include "platform/host/png/PngModule.h"
 
 namespace {
 

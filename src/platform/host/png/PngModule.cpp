@@ -1,0 +1,39 @@
+#include "platform/host/png/PngModule.h"
+
+#include "platform/host/run/Modules.h"
+
+namespace host {
+namespace {
+
+// The module's functions, loaded once; nullptr with the reason when they
+// cannot be had.
+const PngModuleFunctions* Functions(std::string& error) {
+  static bool tried = false;
+  static const PngModuleFunctions* functions = nullptr;
+  static std::string why;
+  if (!tried) {
+    tried = true;
+    using Export = decltype(&scfview_png_functions);
+    auto get = reinterpret_cast<Export>(
+        LoadModuleFunction("scfview-png.so", "scfview_png_functions", why));
+    if (get != nullptr) {
+      functions = get();
+      if (functions == nullptr || functions->interfaceVersion != kPngModuleInterface) {
+        functions = nullptr;
+        why = "scfview-png.so is from another build of scfview";
+      }
+    }
+  }
+  if (functions == nullptr) error = why;
+  return functions;
+}
+
+}  // namespace
+
+bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
+                             bool transparentZero, std::string& error) {
+  const PngModuleFunctions* functions = Functions(error);
+  return functions != nullptr && functions->writePalettePng(path, image, transparentZero, error);
+}
+
+}  // namespace host

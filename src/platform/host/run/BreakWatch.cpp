@@ -1,0 +1,60 @@
+#include "platform/host/run/BreakWatch.h"
+
+#include <signal.h>
+#include <sys/time.h>
+
+#include <csignal>
+
+#include "platform/host/pc/MachineState.h"
+
+namespace host {
+namespace {
+
+// How long a break may wait for the program, and then how long the program
+// may take to end once it took it.
+constexpr int kTakeMs = 1000;
+constexpr int kEndMs = 1000;
+
+volatile std::sig_atomic_t g_watching = 0;
+volatile std::sig_atomic_t g_armed = 0;
+volatile std::sig_atomic_t g_taken = 0;
+
+void Arm(int ms) {
+  itimerval timer{};
+  timer.it_value.tv_sec = ms / 1000;
+  timer.it_value.tv_usec = (ms % 1000) * 1000;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// Everything here is async-signal-safe, as EndAbandoningDisplay is without
+// its snapshot.
+void OnAlarm(int) {
+  if (!g_taken) EndAbandoningDisplay(255, false, "^C\n");
+  if (g_armed == 1) {  // taken in time: the program may still hang on its way out
+    g_armed = 2;
+    Arm(kEndMs);
+    return;
+  }
+  EndAbandoningDisplay(255, false);
+}
+
+}  // namespace
+
+void StartBreakWatch() {
+  struct sigaction action {};
+  action.sa_handler = OnAlarm;
+  action.sa_flags = SA_RESTART;  // the program's own calls go on undisturbed
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  g_watching = 1;
+}
+
+void WatchBreak() {
+  if (!g_watching || g_armed) return;
+  g_armed = 1;
+  Arm(kTakeMs);
+}
+
+void BreakTaken() { g_taken = 1; }
+
+}  // namespace host
