@@ -43,7 +43,8 @@ uint16_t CodeForErrno(int error) {
 }  // namespace
 
 uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length) {
-  // test.SCF may be a file the machine serves.
+  // test.SCF may be a file the machine serves; else the name is found as
+  // DOS finds it, case not counting.
   std::string name = host::HostPathFor(std::string(Name.Chars, Name.Length));
   int access = Mode == 0 ? O_RDONLY : Mode == 1 ? O_WRONLY : O_RDWR;
   // Not blocking, so that a FIFO without a writer cannot hold the open up.
