@@ -164,9 +164,10 @@ void DropTypedKeys();
 
 // Opens the file for records with the open mode (0 read, 1 write, 2 both).
 // Name is the bound name as the program gave it, up to 255 bytes, no
-// terminator: a relative name is in the current directory, and how names
-// are matched (case, length, which file "test.SCF" is) is the machine's
-// file system's. Gives 0 with the handle and the length in bytes, the
+// terminator: a relative name is in the current directory, found as DOS
+// finds it, the case of ASCII letters not counting ("test.SCF" opens
+// TEST.SCF; a host whose file system counts case looks for the entry,
+// host/pc/DosNames.h). Gives 0 with the handle and the length in bytes, the
 // position at the first byte; else the code, with nothing left open. The
 // handle is 0 or more: the core keeps -1 for a closed file. The length is
 // the file's at the open, at most 2^32 - 1 (a longer file ends there). Only

@@ -39,8 +39,10 @@ bool RegularFileLength(std::FILE* file, uint32_t& length) {
 // Mode 0 read, 1 write, 2 both, never creating or cutting the file; the
 // name as the program gave it, relative to the current directory. 0 with
 // a handle of 0 or more and the length, else the code with nothing open.
-// The C library cannot open without waiting on a FIFO that has no writer;
-// a machine whose system can (the host's O_NONBLOCK) must.
+// Two duties the C library alone cannot meet, which a machine with its
+// system's own calls must: names in any case (the C library's file system
+// may count it; the host looks for the entry), and no wait on a FIFO that
+// has no writer (the host opens with O_NONBLOCK).
 uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length) {
   int slot = 0;
   while (slot < template_machine::kMaxOpenFiles && TheMachine.openFiles[slot] != nullptr) ++slot;
