@@ -87,10 +87,11 @@ void DropTypedKeys();
 
 // Opens the file for records with the open mode (0 read, 1 write, 2 both):
 // 0 with the handle and the length in bytes, else the code to leave (2, 3,
-// 4, 5). Only regular files hold records: anything else gives 5.
+// 4, 5; 100 when a file opened before cannot be opened again). Only regular
+// files hold records: anything else gives 5.
 uint16_t OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length);
-// Reads the next Count bytes: 0 when all came, 100 when fewer were left,
-// else the system's code.
+// Reads the next Count bytes: 0 when all came, 100 when fewer were left; a
+// read that fails leaves the machine's code (DOS's own; the host's 100).
 uint16_t ReadFile(int32_t Handle, void* Bytes, uint16_t Count);
 void CloseFile(int32_t Handle);
 
