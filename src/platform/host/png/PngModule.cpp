@@ -1,5 +1,6 @@
 #include "platform/host/png/PngModule.h"
 
+#include "platform/host/files/Quoted.h"
 #include "platform/host/run/Modules.h"
 
 namespace host {
@@ -30,10 +31,13 @@ const PngModuleFunctions* Functions(std::string& error) {
 
 }  // namespace
 
-bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
-                             bool transparentZero, std::string& error) {
+bool EncodePalettePngByModule(const std::string& path, const IndexedImage& image,
+                              bool transparentZero, std::string& bytes, std::string& error) {
   const PngModuleFunctions* functions = Functions(error);
-  return functions != nullptr && functions->writePalettePng(path, image, transparentZero, error);
+  if (functions == nullptr) return false;
+  if (functions->encodePalettePng(image, transparentZero, bytes)) return true;
+  error = Quoted(path) + ": the PNG could not be encoded";
+  return false;
 }
 
 }  // namespace host

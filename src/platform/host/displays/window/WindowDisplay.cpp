@@ -18,6 +18,8 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -283,7 +285,14 @@ class WindowDisplay final : public Display {
     onX_ = FindXConnection(window_, x_);
     if (!onX_) {
       wakeEvent_ = SDL_RegisterEvents(1);
+      // Started with every signal blocked, so that signals go to the
+      // program's own thread, which may hold them (a snapshot taking its
+      // name) and whose handlers expect to run there.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
       watcher_ = std::thread([this] { Watch(); });
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     return true;
   }
