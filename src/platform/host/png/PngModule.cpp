@@ -14,16 +14,8 @@ const PngModuleFunctions* Functions(std::string& error) {
   static std::string why;
   if (!tried) {
     tried = true;
-    using Export = decltype(&scfview_png_functions);
-    auto get = reinterpret_cast<Export>(
-        LoadModuleFunction("scfview-png.so", "scfview_png_functions", why));
-    if (get != nullptr) {
-      functions = get();
-      if (functions == nullptr || functions->interfaceVersion != kPngModuleInterface) {
-        functions = nullptr;
-        why = "scfview-png.so is from another build of scfview";
-      }
-    }
+    functions = static_cast<const PngModuleFunctions*>(
+        LoadModuleTable("scfview-png.so", "scfview_png_functions", kPngModuleInterface, why));
   }
   if (functions == nullptr) error = why;
   return functions;

@@ -351,8 +351,18 @@ class WindowDisplay final : public Display {
 
 }  // namespace host
 
-extern "C" __attribute__((visibility("default"))) host::Display* scfview_window_display(
-    int interfaceVersion, const host::WindowOptions* options) {
-  if (interfaceVersion != host::kWindowModuleInterface || options == nullptr) return nullptr;
-  return new host::WindowDisplay(*options);
+namespace {
+
+host::Display* MakeWindowDisplay(const host::WindowOptions& options) {
+  return new host::WindowDisplay(options);
+}
+
+constexpr host::WindowModuleFunctions kFunctions = {host::kWindowModuleInterface,
+                                                    MakeWindowDisplay};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const host::WindowModuleFunctions*
+scfview_window_functions() {
+  return &kFunctions;
 }
