@@ -68,13 +68,15 @@ uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, u
   host::MachineState& m = host::TheMachine();
   std::string programName(Name.Chars, Name.Length);
   int fd = -1;
-  if (const host::HeldDescriptor* held = HeldFileFor(programName, Mode)) {
+  const host::HeldDescriptor* held = HeldFileFor(programName, Mode);
+  if (held != nullptr) {
     // Its own descriptor for the file held, so that the program's close
     // leaves the one held.
     fd = fcntl(held->fd(), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return kDiskReadError;
   } else {
-    // test.SCF may be a file the machine serves.
+    // test.SCF may be a file the machine serves; else the name is found as
+    // DOS finds it, case not counting.
     std::string name = host::HostPathFor(programName);
     int access = Mode == 0 ? O_RDONLY : Mode == 1 ? O_WRONLY : O_RDWR;
     // Not blocking, so that a FIFO without a writer cannot hold the open up.
@@ -87,8 +89,9 @@ uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, u
     ::close(fd);
     return kAccessDenied;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (Mode == 0 && HeldFileFor(programName, Mode) == nullptr) {
+  // O_NONBLOCK stays: it has no effect on a regular file (open(2)), and
+  // taking it off would cost two more system calls at every Reset.
+  if (Mode == 0 && held == nullptr) {
     int kept = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (kept >= 0) m.heldFiles[programName] = std::make_shared<const host::HeldDescriptor>(kept);
   }

@@ -7,23 +7,15 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "platform/host/pc/DosNames.h"
 #include "platform/host/pc/MachineState.h"
 
 namespace host {
 namespace {
 
 constexpr char kServedName[] = "TEST.SCF";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameDosName(const std::string& name, const char* wanted) {
-  if (name.size() != std::strlen(wanted)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (Upper(name[i]) != wanted[i]) return false;
-  }
-  return true;
-}
 
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -37,16 +29,16 @@ const char* KindOf(mode_t mode) {
 
 bool IsServedName(const std::string& name) {
   if (!TheMachine().settings.servedFile) return false;
-  std::string local = name;
+  std::string_view local = name;
   // The current folder named outright, in either separator.
   if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
-    local.erase(0, 2);
+    local.remove_prefix(2);
   }
   return SameDosName(local, kServedName);
 }
 
 std::string HostPathFor(const std::string& name) {
-  return IsServedName(name) ? *TheMachine().settings.servedFile : name;
+  return IsServedName(name) ? *TheMachine().settings.servedFile : FindAsDos(name);
 }
 
 bool ServeFile(const std::string& path, Settings& settings, std::string& reason) {
@@ -73,7 +65,6 @@ bool ServeFile(const std::string& path, Settings& settings, std::string& reason)
     reason = std::string(KindOf(info.st_mode)) + ", not a sprite file";
     return false;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   settings.servedFile = path;
   settings.servedHandle = std::move(handle);
   return true;

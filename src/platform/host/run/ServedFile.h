@@ -15,7 +15,8 @@ namespace host {
 bool IsServedName(const std::string& name);
 
 // The host path for a name the program opens: the served file's for the
-// served name (IsServedName); else the name itself.
+// served name (IsServedName); else the entry DOS would find for the name
+// (FindAsDos), case not counting either.
 std::string HostPathFor(const std::string& name);
 
 // Opens a path given to be served and puts it in the settings: it must name
