@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/InProcess.h"
+#include "platform/host/run/InProcess.h"
 
 namespace fuzz_support {
 namespace {

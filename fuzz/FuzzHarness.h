@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/Display.h"
-#include "platform/host/Keys.h"
-#include "platform/host/Settings.h"
+#include "platform/host/displays/Display.h"
+#include "platform/host/pc/Keys.h"
+#include "platform/host/run/Settings.h"
 #include "sprite/SpriteRecord.h"
 
 namespace fuzz_support {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzHarness.h"
-#include "platform/host/terminal/TerminalKeys.h"
+#include "platform/host/displays/terminal/TerminalKeys.h"
 
 namespace {
 

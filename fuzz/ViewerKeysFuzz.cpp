@@ -9,7 +9,7 @@
 #include "FuzzHarness.h"
 #include "app/Globals.h"
 #include "app/Program.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "support/TestSupport.h"
 
 namespace dosbox_support {

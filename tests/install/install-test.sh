@@ -131,7 +131,9 @@ test_package() {
   [ "$(dpkg-deb -f "$deb" Package)" = scfview ] || fail "Package"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version"
   [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "Section"
-  dpkg-deb -f "$deb" Description | grep -q 'sprite' || fail "Description"
+  # Read whole before matching: grep -q stops early, and under pipefail the
+  # writer's broken pipe would fail the check.
+  [[ "$(dpkg-deb -f "$deb" Description)" == *sprite* ]] || fail "Description"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
   for library in libc6 libpng16-16 libgif7; do

@@ -188,8 +188,8 @@ uint8_t PixelAt(const host::IndexedImage& image, int x, int y) {
 }  // namespace testing_support
 
 #include "platform/Graph.h"
-#include "platform/host/Machine.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
 
 namespace testing_support {

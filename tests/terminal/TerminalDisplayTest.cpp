@@ -12,7 +12,7 @@
 
 #include "CellGrid.h"
 #include "TmuxSession.h"
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

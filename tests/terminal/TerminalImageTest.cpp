@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/TerminalImage.h"
+#include "platform/host/displays/terminal/TerminalImage.h"
 
 using host::ScaledPicture;
 

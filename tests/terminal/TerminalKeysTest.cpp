@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal/TerminalKeys.h"
+#include "platform/host/displays/terminal/TerminalKeys.h"
 
 using host::KeyEvent;
 using host::TerminalKeyDecoder;

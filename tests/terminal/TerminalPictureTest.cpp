@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CellGrid.h"
-#include "platform/host/terminal/TerminalPicture.h"
+#include "platform/host/displays/terminal/TerminalPicture.h"
 
 using host::GraphicsScreen;
 using host::TerminalColours;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "XSession.h"
-#include "platform/host/PictureScaling.h"
-#include "platform/host/Screen.h"
+#include "platform/host/displays/PictureScaling.h"
+#include "platform/core/Palette.h"
+#include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
@@ -43,7 +44,7 @@ int NearestPaletteColour(uint32_t rgb) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
       long delta = static_cast<long>((rgb >> shift) & 0xFF) -
-                   static_cast<long>((host::kPalette[c] >> shift) & 0xFF);
+                   static_cast<long>((kDefaultPalette[c] >> shift) & 0xFF);
       d += delta * delta;
     }
     if (bestDistance < 0 || d < bestDistance) {

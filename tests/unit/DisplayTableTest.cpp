@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/DisplayTable.h"
-#include "platform/host/Machine.h"
-#include "platform/host/Settings.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/displays/DisplayTable.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/run/Settings.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/GraphState.h"
-#include "platform/host/Machine.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/core/GraphState.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

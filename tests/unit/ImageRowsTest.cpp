@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/GraphState.h"
-#include "platform/ImageLayout.h"
-#include "platform/host/Machine.h"
+#include "platform/core/GraphState.h"
+#include "platform/core/ImageLayout.h"
+#include "platform/host/pc/MachineState.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

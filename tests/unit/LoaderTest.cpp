@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Machine.h"
-#include "platform/host/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "sprite/LoadSprite.h"
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "errors/UpperCase.h"
 #include "platform/PString.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace {
 

@@ -98,7 +98,7 @@ def read_palette_png(path):
 
 def font_rows():
     """The machine's 8 x 8 font from its source: code -> eight row bytes."""
-    with open(os.path.join(ROOT, "src", "platform", "Font8x8.cpp")) as f:
+    with open(os.path.join(ROOT, "src", "platform", "core", "Font8x8.cpp")) as f:
         source = f.read()
     rows = re.findall(r'"([#.]{8})"', source[source.index("kGlyphs["):])
     glyphs = {}

@@ -1,7 +1,7 @@
 // Window keys as the PC keyboard gives them.
 #include <gtest/gtest.h>
 
-#include "platform/host/window/WindowKeys.h"
+#include "platform/host/displays/window/WindowKeys.h"
 
 using host::KeyEvent;
 using host::TranslateKeyDown;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/host/window/WindowPicture.h"
+#include "platform/host/displays/window/WindowPicture.h"
 
 using host::DrawPicture;
 using host::FitPicture;

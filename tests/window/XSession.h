@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 
 typedef struct _XDisplay Display;
 

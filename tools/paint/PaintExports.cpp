@@ -12,9 +12,10 @@
 #include "FrameMap.h"
 #include "HostedSystem.h"
 #include "PaintFile.h"
+#include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
-#include "platform/host/Screen.h"
+#include "platform/core/Palette.h"
 #include "sprite/TransformSprite.h"
 
 namespace {
@@ -62,9 +63,9 @@ extern "C" {
 // Once, before anything else: a blank sprite and the cells' places.
 EMSCRIPTEN_KEEPALIVE int paint_start() {
   for (int i = 0; i < 16; ++i) {
-    g_painter.palette[i][0] = static_cast<uint8_t>(host::kPalette[i] >> 16);
-    g_painter.palette[i][1] = static_cast<uint8_t>(host::kPalette[i] >> 8);
-    g_painter.palette[i][2] = static_cast<uint8_t>(host::kPalette[i]);
+    g_painter.palette[i][0] = static_cast<uint8_t>(kDefaultPalette[i] >> 16);
+    g_painter.palette[i][1] = static_cast<uint8_t>(kDefaultPalette[i] >> 8);
+    g_painter.palette[i][2] = static_cast<uint8_t>(kDefaultPalette[i]);
   }
   NewFile();
   return Changed(paint::FindCellPlaces(g_painter.places));
@@ -141,7 +142,8 @@ EMSCRIPTEN_KEEPALIVE int paint_build() {
     g_painter.text = set.message;
     return 0;
   }
-  host::IndexedImage sheet = scftool::FrameSheet(set);
+  host::IndexedImage sheet =
+      scftool::FrameSheet(std::vector<host::IndexedImage>(set.frames.begin(), set.frames.end()));
   std::memcpy(g_painter.sheet, sheet.pixels.data(), sizeof g_painter.sheet);
   for (int y = 0; y < kSheetHeight; ++y) {
     for (int x = 0; x < kSheetWidth; ++x) {

@@ -4,7 +4,7 @@
 #include "Output.h"
 #include "Pictures.h"
 #include "TextArt.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 

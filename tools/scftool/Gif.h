@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 
 namespace scftool {
 

@@ -8,9 +8,9 @@
 #include "app/Program.h"
 #include "platform/Graph.h"
 #include "platform/System.h"
-#include "platform/host/Display.h"
-#include "platform/host/InProcess.h"
-#include "platform/host/Machine.h"
+#include "platform/host/displays/Display.h"
+#include "platform/host/run/InProcess.h"
+#include "platform/host/pc/MachineState.h"
 #include "sprite/LoadSprite.h"
 
 namespace scftool {
@@ -113,26 +113,6 @@ FrameSet BuildFrameSet(const SpriteRecord& record) {
     }
   }
   return set;
-}
-
-host::IndexedImage FrameSheet(const FrameSet& set) {
-  const host::IndexedImage& first = set.frames[0];
-  host::IndexedImage sheet;
-  sheet.width = first.width * kSheetColumns;
-  sheet.height = first.height * (16 / kSheetColumns);
-  sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0);
-  for (int k = 0; k < 16; ++k) {
-    int left = (k % kSheetColumns) * first.width;
-    int top = (k / kSheetColumns) * first.height;
-    const host::IndexedImage& frame = set.frames[static_cast<size_t>(k)];
-    for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < frame.width; ++x) {
-        sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left + x] =
-            frame.pixels[static_cast<size_t>(y) * frame.width + x];
-      }
-    }
-  }
-  return sheet;
 }
 
 }  // namespace scftool

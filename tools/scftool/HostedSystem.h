@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {
@@ -29,10 +29,5 @@ struct FrameSet {
 // BuildFramesFrom on the record, then each frame image put on the screen
 // and read back.
 FrameSet BuildFrameSet(const SpriteRecord& record);
-
-// The sixteen frames as one sheet of 4 x 4 in frame order, row by row
-// (164 x 124), as scftool frames writes it and the painter shows it.
-constexpr int kSheetColumns = 4;
-host::IndexedImage FrameSheet(const FrameSet& set);
 
 }  // namespace scftool

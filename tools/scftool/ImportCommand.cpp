@@ -14,7 +14,7 @@
 #include "Pictures.h"
 #include "SpriteFile.h"
 #include "TextArt.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 

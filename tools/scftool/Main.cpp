@@ -6,7 +6,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Output.h"
 
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 

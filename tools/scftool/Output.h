@@ -1,10 +1,10 @@
 #pragma once
 // Writing output files so that nothing is lost, as every output of the
-// system is written (platform/host/OutputFile.h), with the tool's messages.
+// system is written (platform/host/files/OutputFile.h), with the tool's messages.
 #include <string>
 #include <vector>
 
-#include "platform/host/OutputFile.h"
+#include "platform/host/files/OutputFile.h"
 
 namespace scftool {
 

@@ -6,7 +6,7 @@
 #include "Commands.h"
 #include "HostedSystem.h"
 #include "SpriteFile.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 

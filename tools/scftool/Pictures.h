@@ -1,8 +1,9 @@
 #pragma once
 // Sprites and frames as pictures: palette images out, any PNG in.
 #include <string>
+#include <vector>
 
-#include "platform/host/Png.h"
+#include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {
@@ -13,6 +14,17 @@ host::IndexedImage SpritePicture(const SpriteRecord& record);
 
 // Each pixel becomes a k x k block.
 host::IndexedImage Scaled(const host::IndexedImage& image, int k);
+
+// A part of the screen as the window shows it k x 640 pixels wide: each
+// pixel k wide, and its rows repeated by nearest neighbour as the window
+// repeats them (host/displays/PictureScaling.h): k times with square pixels,
+// about 1.37 x k times at 4:3.
+host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool squareAspect);
+
+// The sixteen frames, all of one size, as one sheet of four to a row in
+// frame order, as scftool frames writes it and the painter shows it.
+constexpr int kSheetColumns = 4;
+host::IndexedImage FrameSheet(const std::vector<host::IndexedImage>& frames);
 
 // The palette colour nearest to an RGB colour (squared distance; the lower
 // number on a tie).

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/host/InputFile.h"
-#include "platform/host/Quoted.h"
+#include "platform/host/files/InputFile.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 namespace {

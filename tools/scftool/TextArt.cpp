@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/Quoted.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 namespace {

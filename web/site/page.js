@@ -59,6 +59,9 @@ function textOf(chars, columns, rows) {
 function pageFor(thisRun) {
   const current = () => run === thisRun;
   return {
+    palette(colours) {
+      if (current()) screen.usePalette(colours);
+    },
     open(square) {
       thisRun.square = square;
     },
@@ -157,13 +160,15 @@ async function start() {
   }
 }
 
-async function useSample(name) {
+// run: false only while the painter opens first (paint.js): the sample is
+// then the file the viewer shows when it is asked to.
+async function useSample(name, run = true) {
   const response = await fetch(`samples/${encodeURIComponent(name)}`);
   // A site without the sample: the program then finds no test.SCF and says so.
   sprite = response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) }
                        : { name: '', bytes: null };
   $('sprite-name').textContent = response.ok ? `Showing the sample ${name}` : 'No sprite file';
-  start();
+  if (run) start();
 }
 
 async function useFile(file) {
@@ -242,7 +247,5 @@ document.addEventListener('scfview-view', (event) => {
 });
 
 // ?paint and shared sprite links open the painter; the viewer runs when asked.
-if (!address.has('paint') && !location.hash.startsWith('#sprite=')) {
-  compiledProgram();
-  useSample($('sample').value);
-}
+compiledProgram();
+useSample($('sample').value, !address.has('paint') && !location.hash.startsWith('#sprite='));

@@ -1,5 +1,5 @@
-// The machine's text console and keyboard through the video and keyboard
-// BIOS.
+// The machine's text console through the video BIOS, and standard output
+// through DOS.
 #include "platform/Machine.h"
 #include "platform/dos/Bios.h"
 
@@ -75,17 +75,11 @@ void machine::MoveCursor(int Row, int Column) {
 // The console is the screen alone.
 void machine::EchoConsole(const char*, uint16_t) {}
 
-// Snapshots are the host's; here the screen is the monitor's.
-void machine::KeyWanted(const DrawnArea&) {}
-
-machine::TypedKey machine::WaitKey() {
-  Registers r;
-  r.ax = 0x0000;
-  dos::Int16(r);
-  uint8_t character = static_cast<uint8_t>(dos::LowByte(r.ax));
-  // Ctrl+C stops the program as Ctrl-Break does, which leaves a 0000 key
-  // behind it.
-  if (character == 3) return {TypedKey::Kind::Break, 0};
-  if (character == 0) return {TypedKey::Kind::Extended, static_cast<uint8_t>(dos::HighByte(r.ax))};
-  return {TypedKey::Kind::Character, character};
+void machine::WriteStandardOutput(const char* Bytes, uint16_t Count) {
+  dos::Registers r;
+  r.ax = 0x4000;
+  r.bx = 1;
+  r.cx = Count;
+  r.dx = dos::OffsetOf(Bytes);
+  dos::Int21(r);
 }

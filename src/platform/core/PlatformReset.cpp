@@ -1,0 +1,11 @@
+// Power-on for the whole platform core; each module resets its own state.
+#include "platform/core/CrtCore.h"
+#include "platform/core/GraphState.h"
+#include "platform/IoCheck.h"
+#include "platform/Machine.h"
+
+void ResetPlatform() {
+  ResetGraph();
+  ResetConsole();
+  ResetFiles();
+}

@@ -1,4 +1,0 @@
-#include "app/Program.h"
-#include "platform/host/Run.h"
-
-int main(int argc, char** argv) { return host::RunProgram(argc, argv, ScfviewMain); }

@@ -1,0 +1,49 @@
+# The emulated PC's sources, each listed once, included by the top-level
+# build and web/. Paths are absolute, from this folder.
+set(_host "${CMAKE_CURRENT_LIST_DIR}")
+
+# The PC itself: its adapter, console, keyboard, files, heap and process,
+# maths, and the key script and settings it is powered on with.
+set(SCFVIEW_HOST_MACHINE_SOURCES
+  ${_host}/pc/Adapter.cpp
+  ${_host}/pc/Console.cpp
+  ${_host}/pc/DosNames.cpp
+  ${_host}/pc/Files.cpp
+  ${_host}/pc/Keyboard.cpp
+  ${_host}/pc/MachineState.cpp
+  ${_host}/pc/Math.cpp
+  ${_host}/pc/Process.cpp
+  ${_host}/run/KeyScript.cpp
+  ${_host}/run/ServedFile.cpp
+  ${_host}/run/Settings.cpp
+)
+# What a native machine adds: the break watch and PNG snapshots; the web
+# page has neither and links the stand-ins.
+set(SCFVIEW_HOST_NATIVE_MACHINE_SOURCES ${_host}/run/BreakWatch.cpp ${_host}/png/PngModule.cpp ${_host}/png/Snapshot.cpp)
+set(SCFVIEW_HOST_WEB_MACHINE_SOURCES ${_host}/run/NoBreakWatch.cpp ${_host}/png/NoSnapshots.cpp)
+
+# Paths quoted in messages, and files read and written safely (native only).
+set(SCFVIEW_HOST_QUOTING_SOURCES ${_host}/files/Quoted.cpp)
+set(SCFVIEW_HOST_FILE_SOURCES ${_host}/files/InputFile.cpp ${_host}/files/OutputFile.cpp)
+
+# The display table and what every display shares; the headless display,
+# which every build has; the web page's display; modules (native only).
+set(SCFVIEW_HOST_DISPLAY_BASE_SOURCES ${_host}/displays/Display.cpp)
+set(SCFVIEW_HOST_DISPLAY_SOURCES
+  ${_host}/displays/DisplaySetting.cpp
+  ${_host}/displays/DisplayTable.cpp
+  ${_host}/displays/headless/HeadlessDisplay.cpp
+)
+set(SCFVIEW_HOST_PICTURE_SCALING_SOURCES ${_host}/displays/PictureScaling.cpp)
+set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp)
+set(SCFVIEW_HOST_WEB_DISPLAY_SOURCES ${_host}/displays/web/TextPicture.cpp ${_host}/displays/web/WebDisplay.cpp)
+
+# PNG files, for scftool, the tests and the snapshot module.
+set(SCFVIEW_HOST_PNG_SOURCES ${_host}/png/Png.cpp ${_host}/png/PngImageData.cpp)
+
+# Booting the PC and running the program on it: from the command line
+# (the entry) or in-process (native only).
+set(SCFVIEW_HOST_RUN_SOURCES ${_host}/pc/Boot.cpp ${_host}/run/Run.cpp)
+set(SCFVIEW_HOST_IN_PROCESS_SOURCES ${_host}/run/InProcess.cpp)
+set(SCFVIEW_HOST_ENTRY_SOURCES ${_host}/run/Entry.cpp)
+unset(_host)

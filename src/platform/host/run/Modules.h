@@ -1,0 +1,22 @@
+#pragma once
+// The program's own modules (shared objects such as scfview-window.so),
+// loaded when first needed so that a run loads only the libraries it uses.
+// A module is looked for beside the executable itself (the build tree), then
+// in ../lib/scfview/ from there (an installed program), both found from
+// /proc/self/exe: never through PATH, the current folder or the environment,
+// so that nothing outside the installation can make the program load code.
+#include <string>
+
+namespace host {
+
+// Loads the module file (a bare name, "scfview-window.so") and calls the
+// function it exports under symbol, which hands out the module's table: a
+// record whose first member is the int interface version of the build that
+// made it. The table, or nullptr when the module is missing, cannot be
+// loaded, lacks the export or is from another build (another version),
+// with error saying why and naming the paths tried: a module of another
+// build is one this program does not have.
+const void* LoadModuleTable(const char* file, const char* symbol, int interfaceVersion,
+                            std::string& error);
+
+}  // namespace host

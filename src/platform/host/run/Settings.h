@@ -1,0 +1,40 @@
+#pragma once
+// The emulated machine's settings, read from the environment.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Graph.h"
+#include "platform/host/displays/DisplaySetting.h"
+#include "platform/host/pc/Keys.h"
+#include "platform/host/run/HeldDescriptor.h"
+
+namespace host {
+
+struct DisplayEntry;
+
+// The machine's own settings; each display's own are in displaySettings.
+struct Settings {
+  const DisplayEntry* display = nullptr;  // nullptr: auto
+  std::vector<KeyEvent> keys;             // typed before any key of the display
+  std::optional<std::string> snapshotDir;
+  SharedDescriptor snapshotFolder;  // snapshotDir, opened once at start
+  int16_t adapterDriver = VGA;      // what detection reports
+  int16_t adapterMode = VGAHi;      // the adapter's highest mode
+  std::optional<uint64_t> heapLimit;
+  DisplaySettings displaySettings;        // what the table's displays read
+  std::optional<std::string> servedFile;  // a host file served as test.SCF
+  SharedDescriptor servedHandle;          // servedFile, opened once at start (ServeFile)
+};
+
+// Reads every SCFVIEW_ variable through getValue (getenv in the program),
+// those of every display in the table too.
+// On a bad value returns false with one line for standard error in error.
+using EnvLookup = const char* (*)(const char* name);
+bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
+
+// A key script: words separated by blanks. False with the bad word in error.
+bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);
+
+}  // namespace host
