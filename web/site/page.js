@@ -43,6 +43,9 @@ function showProblem(text) {
 function pageFor(thisRun) {
   const current = () => run === thisRun;
   return {
+    palette(colours) {
+      if (current()) screen.usePalette(colours);
+    },
     open(square) {
       thisRun.square = square;
     },
