@@ -81,7 +81,7 @@ function pageFor(thisRun) {
 
 // The key the program reads for a key description (see sendKey), as its web
 // display makes it, or null when the PC has no such key. Asks the current
-// run's program, which must be running.
+// run's program, which must be running (the browser tests ask it too).
 export function pcKeyOf(description, thisRun = run) {
   const program = thisRun.module;
   const value = new TextEncoder().encode(String(description.key ?? ''));
@@ -113,9 +113,10 @@ export function describeKey(event) {
 //   sendKey({ key: 'ArrowRight', code: 'ArrowRight', ctrl: false, shift: false, alt: false })
 // key is KeyboardEvent.key (the character typed, or the key's name); ctrl,
 // alt, altGraph (getModifierState('AltGraph')) and composing (isComposing)
-// may be left out when false; code and shift are the browser's too but not
-// needed, the key value already says what they did. The program's web
-// display turns it into the PC's key (src/platform/host/displays/web/).
+// may be left out when false. code and shift may be given as the browser has
+// them; the program goes by key, which already says what Shift did. The
+// program's web display turns it into the PC's key
+// (src/platform/host/displays/web/WebKeys.cpp).
 // True when the program takes the key, false when the PC has no such key
 // (which a keydown then leaves to the browser). Keys come in turn; those
 // given before the program runs wait for it. The page's keyboard and its
