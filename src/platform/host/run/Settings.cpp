@@ -1,10 +1,12 @@
 #include "platform/host/run/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,11 +157,15 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
   if (const char* v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(v, s, error)) return false;
   if (!ReadDisplaySettings(s, error, getValue)) return false;
   if (const char* v = getValue("SCFVIEW_SNAPSHOT")) {
-    if (!MakeFolders(v)) {
+    // Opened once, here: every snapshot is written in this folder, whatever
+    // its path names later.
+    int folder = MakeFolders(v) ? ::open(v, O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (folder < 0) {
       error = Bad("SCFVIEW_SNAPSHOT", v, "accepted: a folder that exists or can be created");
       return false;
     }
     s.snapshotDir = v;
+    s.snapshotFolder = std::make_shared<const HeldDescriptor>(folder);
   }
   return true;
 }
