@@ -368,6 +368,8 @@ class FilesTest(PaintTest):
         self.open_painter()
         self.set_name("x" * 41)
         self.assertIn("the name is 41 bytes; a name holds at most 40", self.text("paint-loader"))
+        self.set_name("5 \u20ac")
+        self.assertIn('"\\xE2\\x82\\xAC" is not in the PC\'s code page 437', self.text("paint-loader"))
         self.set_name("\u00e9t\u00e9")  # code page 437's own bytes
         self.assertIn("The viewer loads this record", self.text("paint-loader"))
         self.assertEqual(self.page.evaluate("document.getElementById('paint-record').options[0]"

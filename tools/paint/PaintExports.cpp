@@ -242,9 +242,15 @@ EMSCRIPTEN_KEEPALIVE int paint_viewer_choice() {
   return choice.index;
 }
 
-// The buffer holds the new name's bytes; 0 with the reason in paint_text.
+// The buffer holds the name typed, in UTF-8; 0 with the reason in paint_text.
 EMSCRIPTEN_KEEPALIVE int paint_set_name() {
   return Changed(paint::SetName(g_painter.sprite, g_painter.buffer, g_painter.text));
+}
+
+// The sprite's name as text.
+EMSCRIPTEN_KEEPALIVE const char* paint_name_text() {
+  g_painter.text = paint::NameText(g_painter.sprite);
+  return g_painter.text.c_str();
 }
 
 // The file's bytes in the buffer, with the sprite in its place; their count.

@@ -1,12 +1,16 @@
 #include "PaintFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "Choice.h"
 #include "HostedSystem.h"
 #include "SpriteFile.h"
+#include "platform/host/displays/Utf8.h"
 #include "platform/host/files/Quoted.h"
+#include "platform/host/pc/CodePage437.h"
 
 namespace paint {
 namespace {
@@ -69,13 +73,33 @@ ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records) {
   return choice;
 }
 
-bool SetName(SpriteRecord& record, const std::string& name, std::string& error) {
+bool SetName(SpriteRecord& record, const std::string& typed, std::string& error) {
+  std::string name;
+  for (size_t at = 0; at < typed.size();) {
+    size_t start = at;
+    std::optional<char32_t> character = host::NextCharacter(typed, at);
+    std::optional<uint8_t> code = character ? host::Cp437OfUnicode(*character) : std::nullopt;
+    if (!code || *code < 0x20) {
+      error = host::Quoted(typed.substr(start, at - start)) + " is not in the PC's code page 437";
+      return false;
+    }
+    name += static_cast<char>(*code);
+  }
   if (name.size() > SpriteNameCapacity) {
     error = "the name is " + std::to_string(name.size()) + " bytes; a name holds at most 40";
     return false;
   }
   record.Name = scftool::BlankRecord(name).Name;
   return true;
+}
+
+std::string NameText(const SpriteRecord& record) {
+  std::string text;
+  int length = std::min<int>(record.Name.Length, SpriteNameCapacity);
+  for (int i = 0; i < length; ++i) {
+    host::AppendCharacter(text, host::UnicodeOfCp437(static_cast<uint8_t>(record.Name.Chars[i])));
+  }
+  return text;
 }
 
 }  // namespace paint

@@ -26,8 +26,13 @@ struct ViewerChoice {
 };
 ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records);
 
-// Puts a name of at most 40 bytes into the record, the bytes after it zero
-// as scftool import leaves them; false, saying why, for a longer one.
-bool SetName(SpriteRecord& record, const std::string& name, std::string& error);
+// Puts the name typed (UTF-8) into the record in code page 437, the PC's
+// character set, the bytes after it zero as scftool import leaves them;
+// false, saying why, for a character the code page has not or a name of
+// more than 40 bytes.
+bool SetName(SpriteRecord& record, const std::string& typed, std::string& error);
+
+// The record's name as text (UTF-8), each byte its code page 437 character.
+std::string NameText(const SpriteRecord& record);
 
 }  // namespace paint

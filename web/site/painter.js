@@ -3,7 +3,6 @@
 // lands in them are the module's (scfpaint.js, built from the system's and
 // the host's C++); this file only asks it and shows what it says.
 import createPainter from './scfpaint.js';
-import { cp437Code, CP437_HIGH } from './keys.js';
 import { History, Store } from './paint-store.js';
 
 const $ = (id) => document.getElementById(id);
@@ -60,16 +59,12 @@ class Core {
     const heap = this.heap;
     let end = at;
     while (heap[end] !== 0) ++end;
-    return new TextDecoder('latin1').decode(heap.subarray(at, end));
+    return new TextDecoder().decode(heap.subarray(at, end));
   }
   record() { return this.heap.slice(this.recordAt, this.recordAt + RECORD); }
   setRecord(bytes) { this.heap.set(bytes, this.recordAt); }
   pixels() { return this.heap.slice(this.recordAt + NAME_BYTES, this.recordAt + RECORD); }
   setPixels(pixels) { this.heap.set(pixels, this.recordAt + NAME_BYTES); }
-  nameBytes() {
-    const heap = this.heap;
-    return heap.slice(this.recordAt + 1, this.recordAt + 1 + Math.min(heap[this.recordAt], 40));
-  }
   put(bytes) { this.heap.set(bytes, this.m._paint_buffer(bytes.length)); }
   take(count) {
     const at = this.m._paint_buffer_data();
@@ -633,16 +628,7 @@ export class Painter {
 
   // The record's name, and what the viewer's loader makes of the file.
   setName(text) {
-    const bytes = [];
-    for (const character of text) {
-      const code = cp437Code(character);
-      if (code === null) {
-        this.nameProblem(`"${character}" has no byte in the PC's code page 437`);
-        return;
-      }
-      bytes.push(code);
-    }
-    this.core.put(Uint8Array.from(bytes));
+    this.core.put(new TextEncoder().encode(text));
     if (!this.core.m._paint_set_name()) {
       this.nameProblem(`Not taken: ${this.core.text()}`);
       return;
@@ -673,10 +659,8 @@ export class Painter {
     }
     select.value = String(m._paint_editing());
     select.disabled = count < 2;
-    const name = this.core.nameBytes();
-    let shown = '';
-    for (const byte of name) shown += byte < 128 ? String.fromCharCode(byte) : CP437_HIGH[byte - 128];
-    if (document.activeElement !== $('paint-name')) $('paint-name').value = shown;
+    const name = this.core.text(m._paint_name_text());
+    if (document.activeElement !== $('paint-name')) $('paint-name').value = name;
     this.showLoader();
   }
 

@@ -7,7 +7,7 @@
 
 #include "platform/Graph.h"
 #include "platform/host/displays/DisplaySetting.h"
-#include "platform/host/pc/Keys.h"
+#include "platform/host/pc/PcKeys.h"
 #include "platform/host/run/HeldDescriptor.h"
 
 namespace host {
