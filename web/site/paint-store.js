@@ -125,6 +125,7 @@ export class Store {
     pending.all ||= all;
     if (state.file) pending.file = state.file;
     pending.steps.add(state.history.serial());
+    pending.changes = (pending.changes || 0) + 1;
     this.pending = pending;
     this.unwritten(1);
     if (this.scheduled) return;
@@ -144,8 +145,7 @@ export class Store {
     const pending = this.pending;
     this.pending = null;
     if (!pending) return;
-    const queued = this.writing;
-    const done = () => this.unwritten(-queued);
+    const done = () => this.unwritten(-pending.changes);
     if (!this.db) return done();
     const { state } = pending;
     const { history } = state;

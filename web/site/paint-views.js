@@ -1,0 +1,208 @@
+// The painter's canvases: the grid, the frame sheet with the marks of the
+// cell under the pointer, the turning view; and which cell or frame pixel
+// the pointer is on. Methods of the Painter (painter.js).
+import { $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_SCALE, SIDE, TURN_SCALE } from './paint-core.js';
+
+export class PainterViews {
+  // -- drawing ----------------------------------------------------------------
+
+  fit() {
+    const box = $('paint-grid').parentElement;
+    const ratio = window.devicePixelRatio || 1;
+    const room = Math.min(box.clientWidth, Math.max(window.innerHeight * 0.8, 150));
+    this.cell = Math.max(2, Math.floor((room * ratio) / SIDE));  // whole screen pixels
+    const canvas = $('paint-grid');
+    canvas.width = canvas.height = this.cell * SIDE;
+    canvas.style.width = canvas.style.height = `${(this.cell * SIDE) / ratio}px`;
+    box.style.height = canvas.style.height;
+    this.drawGrid();
+  }
+
+  drawGrid() {
+    const canvas = $('paint-grid');
+    const g = canvas.getContext('2d');
+    const s = this.cell;
+    const colours = this.heap(this.core.m._paint_grid(), CELLS);
+    const half = Math.max(1, Math.floor(s / 2));
+    for (let b = 0; b < SIDE; ++b) {
+      for (let a = 0; a < SIDE; ++a) {
+        const colour = colours[b * SIDE + a];
+        const x = a * s, y = b * s;
+        if (colour === 0) {
+          // No pixel: a checker, not black, so that black shows as black.
+          g.fillStyle = '#9a9a9a';
+          g.fillRect(x, y, s, s);
+          g.fillStyle = '#6a6a6a';
+          g.fillRect(x, y, half, half);
+          g.fillRect(x + half, y + half, s - half, s - half);
+        } else {
+          g.fillStyle = this.palette[colour];
+          g.fillRect(x, y, s, s);
+        }
+      }
+    }
+    if (this.settings.lines && s >= 4) {
+      g.fillStyle = 'rgba(0, 0, 0, 0.45)';
+      for (let i = 1; i < SIDE; ++i) {
+        g.fillRect(i * s, 0, 1, SIDE * s);
+        g.fillRect(0, i * s, SIDE * s, 1);
+      }
+    }
+    if (this.lostCells) {
+      g.strokeStyle = '#ff2020';
+      g.lineWidth = Math.max(1, s / 8);
+      for (let i = 0; i < CELLS; ++i) {
+        if (!this.lostCells[i]) continue;
+        const x = Math.floor(i / SIDE) * s, y = (i % SIDE) * s;
+        g.beginPath();
+        g.moveTo(x + 1, y + 1);
+        g.lineTo(x + s - 1, y + s - 1);
+        g.moveTo(x + s - 1, y + 1);
+        g.lineTo(x + 1, y + s - 1);
+        g.stroke();
+      }
+    }
+    g.lineWidth = Math.max(2, s / 6);
+    this.hoverCells.forEach((cell, n) => {
+      g.strokeStyle = n === 0 && this.hoverShows ? '#ffffff' : '#ffff55';
+      const x = Math.floor(cell / SIDE) * s, y = (cell % SIDE) * s;
+      g.strokeRect(x + g.lineWidth / 2, y + g.lineWidth / 2, s - g.lineWidth, s - g.lineWidth);
+    });
+    canvas.dataset.hoverCells = this.hoverCells.join(' ');
+  }
+
+  // The sheet as the frames are; the marks of the cell under the pointer
+  // on a canvas of their own above it.
+  drawSheet() {
+    const canvas = $('paint-sheet');
+    const g = canvas.getContext('2d');
+    canvas.width = this.sheetPicture.width * SHEET_SCALE;
+    canvas.height = this.sheetPicture.height * SHEET_SCALE;
+    g.imageSmoothingEnabled = false;
+    g.drawImage(this.sheetPicture, 0, 0, canvas.width, canvas.height);
+    this.shape(canvas, this.sheetPicture.width, this.sheetPicture.height);
+    this.drawMarks();
+  }
+
+  drawMarks() {
+    const canvas = $('paint-marks');
+    const g = canvas.getContext('2d');
+    canvas.width = this.sheetPicture.width * SHEET_SCALE;
+    canvas.height = this.sheetPicture.height * SHEET_SCALE;
+    const marked = [];
+    if (this.hoverCell >= 0) {
+      const places = this.core.int16s(this.core.m._paint_cell_places(this.hoverCell), 16);
+      g.lineWidth = 1;
+      places.forEach((p, k) => {
+        if (p === OUTSIDE) return;
+        const x = ((k % 4) * FRAME_W + (p % FRAME_W)) * SHEET_SCALE;
+        const y = (Math.floor(k / 4) * FRAME_H + Math.floor(p / FRAME_W)) * SHEET_SCALE;
+        g.strokeStyle = '#000000';
+        g.strokeRect(x - 1.5, y - 1.5, SHEET_SCALE + 3, SHEET_SCALE + 3);
+        g.strokeStyle = '#ffffff';
+        g.strokeRect(x - 0.5, y - 0.5, SHEET_SCALE + 1, SHEET_SCALE + 1);
+        marked.push(`${k + 1}:${p % FRAME_W},${Math.floor(p / FRAME_W)}`);
+      });
+    }
+    canvas.dataset.marked = marked.join(' ');
+  }
+
+  drawTurn() {
+    const canvas = $('paint-turn');
+    const g = canvas.getContext('2d');
+    canvas.width = FRAME_W * TURN_SCALE;
+    canvas.height = FRAME_H * TURN_SCALE;
+    g.imageSmoothingEnabled = false;
+    const k = this.frame;
+    g.drawImage(this.sheetPicture, (k % 4) * FRAME_W, Math.floor(k / 4) * FRAME_H, FRAME_W,
+                FRAME_H, 0, 0, canvas.width, canvas.height);
+    canvas.dataset.frame = String(k + 1);
+    this.shape(canvas, FRAME_W, FRAME_H);
+  }
+
+  // The monitor's 4:3, or square pixels.
+  shape(canvas, width, height) {
+    const pixel = this.settings.square ? 1 : MONITOR_PIXEL;
+    canvas.style.aspectRatio = String((width * pixel) / height);
+  }
+
+  // The turning view steps at its own speed, frames a second.
+  turn() {
+    let last = performance.now();
+    const step = (now) => {
+      if (this.settings.playing && document.body.dataset.mode === 'paint' &&
+          now - last >= 1000 / this.settings.speed) {
+        last = now;
+        this.frame = (this.frame + 1) % 16;
+        this.drawTurn();
+      } else if (!this.settings.playing) {
+        last = now;
+      }
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }
+
+  // -- where cells go -----------------------------------------------------------
+
+  cellAt(event) {
+    const r = $('paint-grid').getBoundingClientRect();
+    const a = Math.floor(((event.clientX - r.left) / r.width) * SIDE);
+    const b = Math.floor(((event.clientY - r.top) / r.height) * SIDE);
+    return [a, b];
+  }
+
+  showCell(a, b) {
+    const inside = a >= 0 && a < SIDE && b >= 0 && b < SIDE;
+    const cell = inside ? a * SIDE + b : -1;
+    if (!inside) {
+      $('paint-cell').textContent = '';
+    } else {
+      const value = this.core.m._paint_value_at(a, b);
+      const lost = this.lostCells && this.lostCells[cell];
+      let text = `Cell (${a}, ${b}): ${value === 0 ? 'no pixel' : `value ${value}`}`;
+      if (lost) text += `; lost in frame ${this.framesOf(lost)}`;
+      $('paint-cell').textContent = text;
+    }
+    if (cell !== this.hoverCell) {
+      this.hoverCell = cell;
+      this.drawMarks();
+    }
+  }
+
+  framesOf(mask) {
+    const frames = [];
+    for (let k = 0; k < 16; ++k) if (mask & (1 << k)) frames.push(k + 1);
+    return frames.join(', ');
+  }
+
+  // The frame pixel under the pointer on the sheet or the turning view.
+  showPixel(event, canvas) {
+    const r = canvas.getBoundingClientRect();
+    const onSheet = canvas.id === 'paint-sheet';
+    const width = onSheet ? 4 * FRAME_W : FRAME_W;
+    const height = onSheet ? 4 * FRAME_H : FRAME_H;
+    const x = Math.floor(((event.clientX - r.left) / r.width) * width);
+    const y = Math.floor(((event.clientY - r.top) / r.height) * height);
+    let cells = [];
+    let where = '';
+    if (x >= 0 && x < width && y >= 0 && y < height) {
+      const k = onSheet ? Math.floor(y / FRAME_H) * 4 + Math.floor(x / FRAME_W) : this.frame;
+      const px = x % FRAME_W, py = y % FRAME_H;
+      const m = this.core.m;
+      const count = m._paint_pixel_cells(k, py * FRAME_W + px);
+      cells = Array.from(this.core.int16s(m._paint_list(), count));
+      const shows = count > 0 && this.core.m._paint_value_at(Math.floor(cells[0] / SIDE),
+                                                             cells[0] % SIDE) !== 0;
+      this.hoverShows = shows;
+      const named = cells.map((c) => `(${Math.floor(c / SIDE)}, ${c % SIDE})`);
+      where = `Frame ${k + 1}, pixel (${px}, ${py}): ` +
+              (count === 0 ? 'no cell lands here'
+                           : `from cell${count > 1 ? 's' : ''} ${named.join(', ')}` +
+                             (shows ? `; ${named[0]} shows` : ''));
+    }
+    $('paint-where').textContent = where;
+    this.hoverCells = cells;
+    this.drawGrid();
+  }
+}
