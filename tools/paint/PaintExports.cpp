@@ -29,6 +29,7 @@ struct Painter {
   std::vector<SpriteRecord> file;
   size_t editing = 0;  // the sprite's place in file
   paint::CellPlaces places{};
+  bool placesFound = false;
   paint::ShownCells shown{};
   std::array<uint16_t, SpriteCells> lost{};
   std::array<int16_t, SpriteCells> list{};
@@ -56,20 +57,29 @@ void NewFile() {
 
 int Changed(bool changed) { return changed ? 1 : 0; }
 
+// The cells' places, found when first wanted: they cost eighteen builds of
+// the frames, which the painter's start need not wait for.
+bool HavePlaces() {
+  if (!g_painter.placesFound) g_painter.placesFound = paint::FindCellPlaces(g_painter.places);
+  return g_painter.placesFound;
+}
+
 }  // namespace
 
 extern "C" {
 
-// Once, before anything else: a blank sprite and the cells' places.
-EMSCRIPTEN_KEEPALIVE int paint_start() {
+// Once, before anything else: a blank sprite.
+EMSCRIPTEN_KEEPALIVE void paint_start() {
   for (int i = 0; i < 16; ++i) {
     g_painter.palette[i][0] = static_cast<uint8_t>(kDefaultPalette[i] >> 16);
     g_painter.palette[i][1] = static_cast<uint8_t>(kDefaultPalette[i] >> 8);
     g_painter.palette[i][2] = static_cast<uint8_t>(kDefaultPalette[i]);
   }
   NewFile();
-  return Changed(paint::FindCellPlaces(g_painter.places));
 }
+
+// Finds the cells' places now, if not yet (the page asks when it is idle).
+EMSCRIPTEN_KEEPALIVE int paint_find_places() { return Changed(HavePlaces()); }
 
 EMSCRIPTEN_KEEPALIVE uint8_t* paint_record() {
   return reinterpret_cast<uint8_t*>(&g_painter.sprite);
@@ -162,6 +172,7 @@ EMSCRIPTEN_KEEPALIVE int paint_sheet_height() { return kSheetHeight; }
 
 // The box pixel (y * 41 + x) cell index lands on in each frame, -1 outside.
 EMSCRIPTEN_KEEPALIVE const int16_t* paint_cell_places(int cell) {
+  HavePlaces();
   for (size_t k = 0; k < 16; ++k)
     g_painter.list[k] = g_painter.places[k][static_cast<size_t>(cell)];
   return g_painter.list.data();
@@ -171,6 +182,7 @@ EMSCRIPTEN_KEEPALIVE const int16_t* paint_cell_places(int cell) {
 // one that shows there, if any, then the others in the grid's order. Their
 // count.
 EMSCRIPTEN_KEEPALIVE int paint_pixel_cells(int k, int p) {
+  HavePlaces();
   int count = 0;
   int16_t shows = paint::kOutside;
   if (paint::FindShownCells(scftool::AsLoaded(g_painter.sprite), g_painter.shown)) {
@@ -188,6 +200,7 @@ EMSCRIPTEN_KEEPALIVE const int16_t* paint_list() { return g_painter.list.data();
 
 // For each cell index, bit k set when the cell is drawn but lost in frame k.
 EMSCRIPTEN_KEEPALIVE const uint16_t* paint_lost_cells() {
+  if (!HavePlaces()) return nullptr;
   SpriteRecord loaded = scftool::AsLoaded(g_painter.sprite);
   if (!paint::FindShownCells(loaded, g_painter.shown)) return nullptr;
   paint::FindLostCells(loaded, g_painter.places, g_painter.shown, g_painter.lost);

@@ -3,6 +3,13 @@
 // the pointer is on. Methods of the Painter (painter.js).
 import { $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_SCALE, SIDE, TURN_SCALE } from './paint-core.js';
 
+// Sets a canvas's size only when it changes: each setting clears it and
+// makes its pixels anew.
+function sized(canvas, width, height) {
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+}
+
 export class PainterViews {
   // -- drawing ----------------------------------------------------------------
 
@@ -18,36 +25,29 @@ export class PainterViews {
     this.drawGrid();
   }
 
+  // The cells as one picture of 30 x 30 (no pixel left clear), scaled to
+  // whole screen pixels a cell over a checker (no pixel, so that black shows
+  // as black), the grid lines over them; both made once for each size.
   drawGrid() {
     const canvas = $('paint-grid');
     const g = canvas.getContext('2d');
     const s = this.cell;
+    const size = s * SIDE;
+    if (!this.checker || this.checker.width !== size) this.makeBackdrop(s);
     const colours = this.heap(this.core.m._paint_grid(), CELLS);
-    const half = Math.max(1, Math.floor(s / 2));
-    for (let b = 0; b < SIDE; ++b) {
-      for (let a = 0; a < SIDE; ++a) {
-        const colour = colours[b * SIDE + a];
-        const x = a * s, y = b * s;
-        if (colour === 0) {
-          // No pixel: a checker, not black, so that black shows as black.
-          g.fillStyle = '#9a9a9a';
-          g.fillRect(x, y, s, s);
-          g.fillStyle = '#6a6a6a';
-          g.fillRect(x, y, half, half);
-          g.fillRect(x + half, y + half, s - half, s - half);
-        } else {
-          g.fillStyle = this.palette[colour];
-          g.fillRect(x, y, s, s);
-        }
-      }
+    const rgba = this.cellsImage.data;
+    for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
+      const rgb = this.paletteRgb[colours[i]];
+      rgba[o] = rgb[0];
+      rgba[o + 1] = rgb[1];
+      rgba[o + 2] = rgb[2];
+      rgba[o + 3] = colours[i] === 0 ? 0 : 255;
     }
-    if (this.settings.lines && s >= 4) {
-      g.fillStyle = 'rgba(0, 0, 0, 0.45)';
-      for (let i = 1; i < SIDE; ++i) {
-        g.fillRect(i * s, 0, 1, SIDE * s);
-        g.fillRect(0, i * s, SIDE * s, 1);
-      }
-    }
+    this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
+    g.imageSmoothingEnabled = false;
+    g.drawImage(this.checker, 0, 0);
+    g.drawImage(this.cellsPicture, 0, 0, size, size);
+    if (this.settings.lines && s >= 4) g.drawImage(this.lines, 0, 0);
     if (this.lostCells) {
       g.strokeStyle = '#ff2020';
       g.lineWidth = Math.max(1, s / 8);
@@ -73,11 +73,38 @@ export class PainterViews {
 
   // The sheet as the frames are; the marks of the cell under the pointer
   // on a canvas of their own above it.
+  makeBackdrop(s) {
+    const size = s * SIDE;
+    const half = Math.max(1, Math.floor(s / 2));
+    this.checker = document.createElement('canvas');
+    this.checker.width = this.checker.height = size;
+    const c = this.checker.getContext('2d');
+    c.fillStyle = '#9a9a9a';
+    c.fillRect(0, 0, size, size);
+    c.fillStyle = '#6a6a6a';
+    for (let y = 0; y < size; y += s) {
+      for (let x = 0; x < size; x += s) {
+        c.fillRect(x, y, half, half);
+        c.fillRect(x + half, y + half, s - half, s - half);
+      }
+    }
+    this.lines = document.createElement('canvas');
+    this.lines.width = this.lines.height = size;
+    const l = this.lines.getContext('2d');
+    l.fillStyle = 'rgba(0, 0, 0, 0.45)';
+    for (let i = 1; i < SIDE; ++i) {
+      l.fillRect(i * s, 0, 1, size);
+      l.fillRect(0, i * s, size, 1);
+    }
+    this.cellsPicture ??= document.createElement('canvas');
+    this.cellsPicture.width = this.cellsPicture.height = SIDE;
+    this.cellsImage = new ImageData(SIDE, SIDE);
+  }
+
   drawSheet() {
     const canvas = $('paint-sheet');
     const g = canvas.getContext('2d');
-    canvas.width = this.sheetPicture.width * SHEET_SCALE;
-    canvas.height = this.sheetPicture.height * SHEET_SCALE;
+    sized(canvas, this.sheetPicture.width * SHEET_SCALE, this.sheetPicture.height * SHEET_SCALE);
     g.imageSmoothingEnabled = false;
     g.drawImage(this.sheetPicture, 0, 0, canvas.width, canvas.height);
     this.shape(canvas, this.sheetPicture.width, this.sheetPicture.height);
@@ -87,8 +114,8 @@ export class PainterViews {
   drawMarks() {
     const canvas = $('paint-marks');
     const g = canvas.getContext('2d');
-    canvas.width = this.sheetPicture.width * SHEET_SCALE;
-    canvas.height = this.sheetPicture.height * SHEET_SCALE;
+    sized(canvas, this.sheetPicture.width * SHEET_SCALE, this.sheetPicture.height * SHEET_SCALE);
+    g.clearRect(0, 0, canvas.width, canvas.height);
     const marked = [];
     if (this.hoverCell >= 0) {
       const places = this.core.int16s(this.core.m._paint_cell_places(this.hoverCell), 16);
@@ -110,8 +137,7 @@ export class PainterViews {
   drawTurn() {
     const canvas = $('paint-turn');
     const g = canvas.getContext('2d');
-    canvas.width = FRAME_W * TURN_SCALE;
-    canvas.height = FRAME_H * TURN_SCALE;
+    sized(canvas, FRAME_W * TURN_SCALE, FRAME_H * TURN_SCALE);
     g.imageSmoothingEnabled = false;
     const k = this.frame;
     g.drawImage(this.sheetPicture, (k % 4) * FRAME_W, Math.floor(k / 4) * FRAME_H, FRAME_W,

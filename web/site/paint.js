@@ -33,4 +33,15 @@ $('paint').addEventListener('click', () => {
 });
 
 const address = new URLSearchParams(location.search);
-if (address.has('paint') || location.hash.startsWith('#sprite=')) openPainter(null);
+if (address.has('paint') || location.hash.startsWith('#sprite=')) {
+  // The painter's modules asked for at once, not one after another as each
+  // is read.
+  for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
+                      'paint-files.js', 'paint-pointers.js', 'paint-views.js']) {
+    const link = document.createElement('link');
+    link.rel = 'modulepreload';
+    link.href = file;
+    document.head.append(link);
+  }
+  openPainter(null);
+}

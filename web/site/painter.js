@@ -31,15 +31,19 @@ export class Painter {
   }
 
   async start() {
+    // The storage is read while the module loads.
+    const keeping = this.store.open();
     const module = await createPainter({
       print() {},
       printErr() {},
     });
     this.core = new Core(module);
-    if (!module._paint_start()) throw new Error('the frames could not be built');
+    module._paint_start();
     const palette = this.heap(module._paint_palette(), 48);
     this.palette = [];
+    this.paletteRgb = [];
     for (let i = 0; i < 16; ++i) {
+      this.paletteRgb.push([palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]]);
       this.palette.push(`rgb(${palette[3 * i]}, ${palette[3 * i + 1]}, ${palette[3 * i + 2]})`);
     }
     this.sheetPicture = document.createElement('canvas');
@@ -47,21 +51,25 @@ export class Painter {
     this.sheetPicture.height = module._paint_sheet_height();
     this.buildPalette();
     this.wire();
-    const kept = await this.store.open();
+    const kept = await keeping;
     if (kept) this.restore(kept);
     else this.history.reset(this.core.pixels());
     this.store.persist().then((granted) => {
       document.body.dataset.paintPersisted = String(granted);
     });
-    const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
-    if (location.hash.startsWith('#sprite=')) this.openLink(link ? link[1] : null);
     this.applySettings();
     this.fit();
+    const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
+    if (location.hash.startsWith('#sprite=')) this.openLink(link ? link[1] : null);
     this.showFile();
     this.changed({ keep: false });
     this.showSaved();
     this.turn();
     document.body.dataset.paint = 'ready';
+    // When the painter could first be painted with (bench/web).
+    performance.mark('paint-ready');
+    // Where the cells land, for the marks, before the pointer asks.
+    (window.requestIdleCallback || setTimeout)(() => module._paint_find_places());
   }
 
   heap(at, count) { return this.core.heap.slice(at, at + count); }
@@ -110,11 +118,13 @@ export class Painter {
     const m = this.core.m;
     if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
     document.body.dataset.paintBuilds = String(++this.builds);
+    document.body.dataset.paintMemory = String(this.core.heap.length);
     const sheet = this.sheetPicture;
     const rgba = new Uint8ClampedArray(this.core.heap.buffer, m._paint_sheet_rgba(),
                                        sheet.width * sheet.height * 4);
     sheet.getContext('2d').putImageData(new ImageData(rgba, sheet.width, sheet.height), 0, 0);
-    this.lostCells = this.settings.lost ? this.core.int16s(m._paint_lost_cells(), CELLS) : null;
+    const lost = this.settings.lost ? m._paint_lost_cells() : 0;
+    this.lostCells = lost ? this.core.int16s(lost, CELLS) : null;
     this.drawGrid();
     this.drawSheet();
     this.drawTurn();

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The sprite painter in headless Chromium, each figure beside a floor page
+(bench/web/paint-floor: a grid canvas and a picture of 164 x 124 drawn on
+every pointer move, no frames built) taken in the same run:
+
+  - a pointer move to the updated sheet: the page's handler done, and the
+    next animation frame (the paint that shows it), median and 95th
+    percentile over SAMPLES moves of strokes;
+  - the sixteen frames rebuilt alone in the page, against the floor's draw;
+  - the turning view's frames while a 10 s stroke paints: long frames;
+  - the first load to ready-to-paint, median of ROUNDS;
+  - the download of a ?paint load and of what the painter needs, gzipped;
+  - the tab's JS heap and the painter's wasm memory after 1,000 and 10,000
+    strokes (the undo history is full after 1,000).
+
+Usage: bench/web/paint-bench.py [SITE] [ROUNDS] [SAMPLES] [STROKES]
+       (default build/default/web/site, 15, 500, 10000)
+"""
+import gzip
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+# Installed before the page's scripts: each pointer move's time when the
+# page's handlers are done (a listener after the grid's own) and when the
+# next frame starts; and every frame's start.
+WATCH = """
+window.__moves = []; window.__frames = [];
+let started = 0;
+addEventListener('pointermove', () => { started = performance.now(); }, true);
+addEventListener('pointermove', (e) => {
+  if (!e.buttons) return;
+  const done = performance.now();
+  __moves.push([done - e.timeStamp, done - started, e.timeStamp, done]);
+});
+const tick = (t) => { __frames.push(t); requestAnimationFrame(tick); };
+requestAnimationFrame(tick);
+"""
+
+# The module's rebuild, N times, in the page; and the floor's draw N times.
+REBUILD = """import('./scfpaint.js').then(async ({ default: create }) => {
+  const m = await create({ print() {}, printErr() {} });
+  m._paint_start();
+  const times = [];
+  for (let i = 0; i < %d; ++i) {
+    m._paint_line(i %% 30, 0, 29 - i %% 30, 29, 1 + i %% 15);
+    const t = performance.now();
+    m._paint_build();
+    times.push(performance.now() - t);
+  }
+  return times;
+})"""
+FLOOR_DRAW = """(() => { const times = [];
+  for (let i = 0; i < %d; ++i) { const t = performance.now(); floorDraw(); times.push(performance.now() - t); }
+  return times; })()"""
+
+
+def percentile(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+
+class Bench:
+    def __init__(self, site):
+        self.folder = tempfile.TemporaryDirectory()
+        served = os.path.join(self.folder.name, "site")
+        shutil.copytree(site, served)
+        shutil.copytree(os.path.join(HERE, "paint-floor"), os.path.join(served, "paint-floor"))
+        self.site = served
+        self.server = serve.make_server(served)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.browser = devtools.Browser()
+
+    def close(self):
+        self.browser.close()
+        self.server.shutdown()
+        self.folder.cleanup()
+
+    def page(self, path, watch=True):
+        page = self.browser.open_page()
+        page.send("Emulation.setDeviceMetricsOverride",
+                  {"width": 1200, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+        if watch:
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+        page.navigate(self.base + path)
+        page.wait_for("document.body.dataset.paint == 'ready'", timeout=30)
+        return page
+
+    def ready_time(self, path):
+        page = self.page(path, watch=False)
+        start = page.evaluate("performance.getEntriesByName('paint-ready')[0].startTime")
+        page.send("Page.close")
+        return start
+
+    @staticmethod
+    def grid_point(page, a, b):
+        box = page.evaluate("""(() => { const r = document.getElementById('paint-grid')
+            .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()""")
+        return box[0] + (a + 0.5) * box[2] / 30, box[1] + (b + 0.5) * box[3] / 30
+
+    def strokes(self, page, samples, interval=0.016):
+        """Strokes of 30 moves each across the grid, a move every interval."""
+        sent = 0
+        row = 0
+        while sent < samples:
+            points = [self.grid_point(page, a, row % 30) for a in range(30)]
+            send = lambda kind, p, buttons=1: page.send("Input.dispatchMouseEvent", {
+                "type": kind, "x": p[0], "y": p[1], "button": "left", "buttons": buttons,
+                "clickCount": 1})
+            send("mousePressed", points[0])
+            for point in points[1:]:
+                send("mouseMoved", point)
+                sent += 1
+                time.sleep(interval)
+            send("mouseReleased", points[-1], 0)
+            row += 7
+
+    def latency(self, path, samples):
+        page = self.page(path)
+        self.strokes(page, samples)
+        time.sleep(0.2)
+        moves = page.evaluate("__moves")[:samples]
+        page.send("Page.close")
+        return [m[0] for m in moves], [m[1] for m in moves]
+
+    def long_frames(self, path, seconds=10):
+        page = self.page(path)
+        page.evaluate("__frames.length = 0")
+        self.strokes(page, int(seconds / 0.016))
+        frames = page.evaluate("__frames")
+        page.send("Page.close")
+        gaps = [b - a for a, b in zip(frames, frames[1:])]
+        return len(gaps), sum(1 for g in gaps if g > 1.5 * 1000 / 60), statistics.median(gaps)
+
+    def memory(self, strokes):
+        page = self.page("?paint", watch=False)
+        figures = []
+        points = [self.grid_point(page, a, b) for a, b in ((3, 3), (20, 9), (9, 25))]
+        for n in range(1, strokes + 1):
+            p, q = points[n % 3], points[(n + 1) % 3]
+            for kind, at, buttons in (("mousePressed", p, 1), ("mouseMoved", q, 1),
+                                      ("mouseReleased", q, 0)):
+                page.send("Input.dispatchMouseEvent", {"type": kind, "x": at[0], "y": at[1],
+                                                       "button": "left", "buttons": buttons,
+                                                       "clickCount": 1})
+            if n in (1000, strokes):
+                page.send("HeapProfiler.collectGarbage")
+                heap = next(m["value"] for m in page.send("Performance.getMetrics")["metrics"]
+                            if m["name"] == "JSHeapUsedSize")
+                figures.append((n, heap, int(page.evaluate("document.body.dataset.paintMemory"))))
+        page.send("Page.close")
+        return figures
+
+    def downloads(self):
+        page = self.browser.open_page()
+        page.navigate(self.base + "?paint")
+        page.wait_for("document.body.dataset.paint == 'ready'", timeout=30)
+        time.sleep(1)
+        urls = {r["request"]["url"] for r in page.events_of("Network.requestWillBeSent")}
+        page.send("Page.close")
+        sizes = {}
+        for url in urls:
+            name = url[len(self.base):].split("?")[0].split("#")[0] or "index.html"
+            path = os.path.join(self.site, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    sizes[name] = len(gzip.compress(f.read(), 9))
+        return sizes
+
+
+def main():
+    site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                           os.path.join(ROOT, "build", "default", "web", "site"))
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    samples = int(sys.argv[3]) if len(sys.argv) > 3 else 500
+    strokes = int(sys.argv[4]) if len(sys.argv) > 4 else 10000
+    bench = Bench(site)
+    try:
+        bench.ready_time("?paint")  # warm-up: compile caches, the server
+        bench.ready_time("paint-floor/")
+        ready = {"painter": [], "floor": []}
+        for _ in range(rounds):
+            ready["painter"].append(bench.ready_time("?paint"))
+            ready["floor"].append(bench.ready_time("paint-floor/"))
+        handled, framed = bench.latency("?paint", samples)
+        floor_handled, floor_framed = bench.latency("paint-floor/", samples)
+        page = bench.page("?paint", watch=False)
+        rebuild = page.evaluate(REBUILD % 1000)
+        page.send("Page.close")
+        page = bench.page("paint-floor/", watch=False)
+        floor_draw = page.evaluate(FLOOR_DRAW % 1000)
+        page.send("Page.close")
+        frames, long, gap = bench.long_frames("?paint")
+        floor_frames, floor_long, floor_gap = bench.long_frames("paint-floor/")
+        sizes = bench.downloads()
+        memory = bench.memory(strokes)
+    finally:
+        bench.close()
+
+    def row(what, values, floor):
+        m, fm = statistics.median(values), statistics.median(floor)
+        p, fp = percentile(values, 95), percentile(floor, 95)
+        print(f"{what:<34} median {m:6.2f} ms  p95 {p:6.2f} ms   floor {fm:6.2f} / {fp:6.2f} ms"
+              f"   ratio {m / fm:5.2f} / {p / fp:5.2f}")
+
+    print(f"pointer move to sheet, {len(handled)} moves of strokes (the floor {len(floor_handled)}):")
+    row("  handlers done", handled, floor_handled)
+    row("  next frame starts", framed, floor_framed)
+    row("sixteen frames rebuilt, 1000 times", rebuild, floor_draw)
+    print(f"turning view during a 10 s stroke: {frames} frames, {long} longer than 25 ms, "
+          f"median {gap:.1f} ms (floor: {floor_frames}, {floor_long}, {floor_gap:.1f} ms)")
+    pm, fm = statistics.median(ready["painter"]), statistics.median(ready["floor"])
+    print(f"first load to ready, median of {rounds}: painter {pm:.1f} ms, floor {fm:.1f} ms, "
+          f"ratio {pm / fm:.2f}")
+    viewer_only = {"scfview.wasm", "scfview.js", "samples/test.SCF"}
+    total = sum(sizes.values())
+    needed = sum(v for k, v in sizes.items() if k not in viewer_only)
+    print(f"?paint load, gzipped: {total / 1000:.1f} KB in {len(sizes)} files; what the painter "
+          f"needs (without the viewer's wasm, glue and sample): {needed / 1000:.1f} KB")
+    print("  " + ", ".join(f"{k} {v / 1000:.1f}" for k, v in sorted(sizes.items(),
+                                                                  key=lambda kv: -kv[1])))
+    for n, heap, wasm in memory:
+        print(f"after {n} strokes: JS heap {heap / 1e6:.1f} MB, wasm memory {wasm / 1e6:.1f} MB")
+
+
+if __name__ == "__main__":
+    main()
