@@ -557,8 +557,9 @@ class MappingTest(PaintTest):
                 self.hover(self.cell_point(*cell))
                 shown = self.text("paint-cell")
                 if lost:
-                    self.assertTrue(shown.endswith(f"; lost in frame {', '.join(map(str, lost))}"),
-                                    shown)
+                    frames = "frames" if len(lost) > 1 else "frame"
+                    self.assertTrue(
+                        shown.endswith(f"; lost in {frames} {', '.join(map(str, lost))}"), shown)
                 else:
                     self.assertNotIn("lost", shown)
         self.assertTrue(any(not f for f in frame_pixels(sheet, 9)), "(29, 29) is lost somewhere")

@@ -49,10 +49,14 @@ export class PainterViews {
     g.drawImage(this.cellsPicture, 0, 0, size, size);
     if (this.settings.lines && s >= 4) g.drawImage(this.lines, 0, 0);
     if (this.lostCells) {
+      // A cross the bolder the more frames lose the cell.
       g.strokeStyle = '#ff2020';
       g.lineWidth = Math.max(1, s / 8);
       for (let i = 0; i < CELLS; ++i) {
         if (!this.lostCells[i]) continue;
+        let frames = 0;
+        for (let k = 0; k < 16; ++k) if (this.lostCells[i] & (1 << k)) ++frames;
+        g.globalAlpha = 0.2 + 0.8 * (frames / 16);
         const x = Math.floor(i / SIDE) * s, y = (i % SIDE) * s;
         g.beginPath();
         g.moveTo(x + 1, y + 1);
@@ -61,6 +65,7 @@ export class PainterViews {
         g.lineTo(x + 1, y + s - 1);
         g.stroke();
       }
+      g.globalAlpha = 1;
     }
     g.lineWidth = Math.max(2, s / 6);
     this.hoverCells.forEach((cell, n) => {
@@ -124,10 +129,14 @@ export class PainterViews {
         if (p === OUTSIDE) return;
         const x = ((k % 4) * FRAME_W + (p % FRAME_W)) * SHEET_SCALE;
         const y = (Math.floor(k / 4) * FRAME_H + Math.floor(p / FRAME_W)) * SHEET_SCALE;
-        g.strokeStyle = '#000000';
-        g.strokeRect(x - 1.5, y - 1.5, SHEET_SCALE + 3, SHEET_SCALE + 3);
-        g.strokeStyle = '#ffffff';
-        g.strokeRect(x - 0.5, y - 0.5, SHEET_SCALE + 1, SHEET_SCALE + 1);
+        // A ring round the pixel, light on dark, to be seen on any colour.
+        for (const [colour, width] of [['#000000', 4], ['#ff55ff', 2]]) {
+          g.strokeStyle = colour;
+          g.lineWidth = width;
+          g.beginPath();
+          g.arc(x + SHEET_SCALE / 2, y + SHEET_SCALE / 2, 2.5 * SHEET_SCALE, 0, 2 * Math.PI);
+          g.stroke();
+        }
         marked.push(`${k + 1}:${p % FRAME_W},${Math.floor(p / FRAME_W)}`);
       });
     }
@@ -187,7 +196,7 @@ export class PainterViews {
       const value = this.core.m._paint_value_at(a, b);
       const lost = this.lostCells && this.lostCells[cell];
       let text = `Cell (${a}, ${b}): ${value === 0 ? 'no pixel' : `value ${value}`}`;
-      if (lost) text += `; lost in frame ${this.framesOf(lost)}`;
+      if (lost) text += `; lost in ${this.framesOf(lost)}`;
       $('paint-cell').textContent = text;
     }
     if (cell !== this.hoverCell) {
@@ -199,7 +208,7 @@ export class PainterViews {
   framesOf(mask) {
     const frames = [];
     for (let k = 0; k < 16; ++k) if (mask & (1 << k)) frames.push(k + 1);
-    return frames.join(', ');
+    return `frame${frames.length > 1 ? 's' : ''} ${frames.join(', ')}`;
   }
 
   // The frame pixel under the pointer on the sheet or the turning view.

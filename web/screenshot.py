@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""The README's picture of the painter: the site in headless Chromium, the
+ship sample opened in the painter, one cell under the pointer (its places
+marked in the sixteen frames) and the lost cells shown.
+
+Usage: web/screenshot.py SITE OUT.png
+"""
+import base64
+import os
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, "..", "tests", "web")]
+import devtools  # noqa: E402
+import serve  # noqa: E402
+
+
+def main():
+    site, out = sys.argv[1], sys.argv[2]
+    server = serve.make_server(site)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/"
+    browser = devtools.Browser()
+    try:
+        page = browser.open_page()
+        page.send("Emulation.setDeviceMetricsOverride",
+                  {"width": 1100, "height": 760, "deviceScaleFactor": 1, "mobile": False})
+        page.navigate(url)
+        page.wait_for("document.body.dataset.state == 'waiting'")
+        page.evaluate("document.getElementById('paint').click()")
+        page.wait_for("document.body.dataset.paint == 'ready'")
+        page.evaluate("document.getElementById('paint-lost').click()")
+        box = page.evaluate("""(() => { const r = document.getElementById('paint-grid')
+            .getBoundingClientRect(); return [r.left, r.top, r.width]; })()""")
+        cell = box[2] / 30
+        page.send("Input.dispatchMouseEvent", {"type": "mouseMoved",
+                                               "x": box[0] + 14.5 * cell, "y": box[1] + 3.5 * cell})
+        time.sleep(0.5)
+        shot = page.send("Page.captureScreenshot", {"format": "png"})
+        with open(out, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+    finally:
+        browser.close()
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
