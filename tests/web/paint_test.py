@@ -305,10 +305,10 @@ class FilesTest(PaintTest):
         self.browser.send("Browser.setDownloadBehavior", {
             "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
 
-    def saved(self):
-        """Save, and the bytes of the file it downloaded."""
+    def saved(self, button="save"):
+        """Save (or another download), and the bytes of the file it downloaded."""
         before = len(self.browser.events_of("Browser.downloadProgress"))
-        self.click('[data-act="save"]')
+        self.click(f'[data-act="{button}"]')
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
@@ -336,6 +336,26 @@ class FilesTest(PaintTest):
             self.assertEqual(self.saved(), f.read())
         self.assertEqual(self.text("paint-saved"), "Saved")
         self.assertEqual(self.data("paintDirty"), "false")
+
+    def test_the_sheet_png_and_the_gif_are_scftool_frames(self):
+        self.open_painter()
+        sprite = Sprite().paint([(a, b) for a in range(4, 26) for b in range(8, 20)], 6)
+        sprite.paint([(a, 12) for a in range(30)], 11)
+        self.keys("6", "l")
+        for b in range(8, 20):
+            self.stroke([(4, b), (25, b)])
+        self.keys("b")
+        self.stroke([(0, 12), (29, 12)])
+        path = self.sprite_file(sprite)
+        run_scftool("frames", path, "-o", path + ".png")
+        run_scftool("frames", path, "-o", path + ".gif")
+        png = os.path.join(self.work, "page.png")
+        with open(png, "wb") as f:
+            f.write(self.saved("png"))
+        self.assertEqual(native.read_palette_png(png), native.read_palette_png(path + ".png"))
+        with open(path + ".gif", "rb") as f:
+            self.assertEqual(self.saved("gif"), f.read())
+        self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
 
     def test_a_file_of_several_records_keeps_the_others(self):
         path = os.path.join(web_test.EXAMPLES, "several.SCF")

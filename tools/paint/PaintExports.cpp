@@ -11,6 +11,7 @@
 
 #include "FrameMap.h"
 #include "HostedSystem.h"
+#include "PageEncoders.h"
 #include "PaintFile.h"
 #include "Pictures.h"
 #include "SpriteEdits.h"
@@ -37,6 +38,7 @@ struct Painter {
   uint8_t sheet[kSheetHeight][kSheetWidth]{};
   uint8_t sheetRgba[kSheetHeight][kSheetWidth][4]{};
   uint8_t palette[16][3]{};
+  std::vector<host::IndexedImage> frames;  // of the last build
   std::string text;
   std::string buffer;
 };
@@ -152,8 +154,8 @@ EMSCRIPTEN_KEEPALIVE int paint_build() {
     g_painter.text = set.message;
     return 0;
   }
-  host::IndexedImage sheet =
-      scftool::FrameSheet(std::vector<host::IndexedImage>(set.frames.begin(), set.frames.end()));
+  g_painter.frames.assign(set.frames.begin(), set.frames.end());
+  host::IndexedImage sheet = scftool::FrameSheet(g_painter.frames);
   std::memcpy(g_painter.sheet, sheet.pixels.data(), sizeof g_painter.sheet);
   for (int y = 0; y < kSheetHeight; ++y) {
     for (int x = 0; x < kSheetWidth; ++x) {
@@ -164,6 +166,19 @@ EMSCRIPTEN_KEEPALIVE int paint_build() {
   return 1;
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet() { return &g_painter.sheet[0][0]; }
+
+// The last build's sheet as a PNG file, or its frames as a looping GIF of
+// a frame every 0.2 s, as scftool frames writes them, in the buffer; the
+// count of bytes.
+EMSCRIPTEN_KEEPALIVE int paint_sheet_png() {
+  g_painter.buffer = paint::PalettePng(scftool::FrameSheet(g_painter.frames));
+  return static_cast<int>(g_painter.buffer.size());
+}
+EMSCRIPTEN_KEEPALIVE int paint_gif() {
+  constexpr int kGifDelay = 20;  // centiseconds, as scftool frames
+  g_painter.buffer = paint::LoopingGif(g_painter.frames, kGifDelay);
+  return static_cast<int>(g_painter.buffer.size());
+}
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_height() { return kSheetHeight; }

@@ -101,6 +101,15 @@ export class PainterFiles {
     this.showSaved(true);
   }
 
+  // The sheet and the GIF as scftool frames makes them.
+  exportFrames(kind) {
+    const m = this.core.m;
+    const bytes = this.core.take(kind === 'gif' ? m._paint_gif() : m._paint_sheet_png());
+    const base = this.fileName.replace(/\.[^.]*$/, '') || 'sprite';
+    download(kind === 'gif' ? `${base}.gif` : `${base}-frames.png`, bytes,
+             kind === 'gif' ? 'image/gif' : 'image/png');
+  }
+
   link() {
     const url = `${location.origin}${location.pathname}?paint#sprite=${base64url(this.core.record())}`;
     $('paint-note').textContent = `Link to this sprite: ${url}`;

@@ -257,7 +257,7 @@ export class Painter {
       case 'view': return this.runViewer();
       case 'png':
       case 'gif':
-        return this.problem('Exporting the sheet and the GIF is not in the page yet: scftool frames makes them.');
+        return this.exportFrames(name);
       default: return undefined;
     }
   }
