@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 
 #include "platform/core/Palette.h"
 
@@ -87,10 +86,9 @@ class LzwCoder {
       current_ = pixel;
       return;
     }
-    uint32_t key = static_cast<uint32_t>(current_) << 8 | pixel;
-    auto found = table_.find(key);
-    if (found != table_.end()) {
-      current_ = found->second;
+    size_t key = static_cast<size_t>(current_) << kBits | (pixel & (kClear - 1));
+    if (table_[key] >= 0) {
+      current_ = table_[key];
       return;
     }
     Put(current_);
@@ -100,9 +98,9 @@ class LzwCoder {
       next_ = kEnd + 1;
       width_ = kBits + 1;
       limit_ = 1 << width_;
-      table_.clear();
+      table_.assign(table_.size(), -1);
     } else {
-      table_[key] = next_++;
+      table_[key] = static_cast<int16_t>(next_++);
     }
   }
 
@@ -145,7 +143,8 @@ class LzwCoder {
   }
 
   std::string& out_;
-  std::unordered_map<uint32_t, int> table_;
+  // The code for each code followed by each colour, -1 for none yet.
+  std::vector<int16_t> table_ = std::vector<int16_t>((kLargestCode + 1) << kBits, -1);
   std::string block_;
   int current_ = -1;
   int next_ = kEnd + 1;
