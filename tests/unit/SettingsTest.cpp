@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
+#include "platform/host/displays/terminal/OutputChoice.h"
 #include "platform/host/run/Settings.h"
-#include "platform/host/displays/terminal/TerminalQuery.h"
 
 using host::KeyEvent;
 
