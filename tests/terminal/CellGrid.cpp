@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/host/pc/Screen.h"
 #include "platform/host/displays/terminal/TerminalPicture.h"
+#include "platform/host/pc/Screen.h"
 
 namespace terminal_testing {
 

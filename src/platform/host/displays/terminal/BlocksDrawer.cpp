@@ -12,8 +12,8 @@ constexpr char kMouseOffSequence[] = "\x1b[?1002l\x1b[?1006l";
 
 class BlocksDrawer final : public TerminalDrawer {
  public:
-  BlocksDrawer(TerminalColours colours, const TextArea& area) : colours_(colours) {
-    picture_.Reset(area.columns, area.rows);
+  BlocksDrawer(TerminalColours colours, const TerminalGeometry& geometry) : colours_(colours) {
+    picture_.Reset(geometry.columns, geometry.rows);
   }
 
   std::string Leavings() const override { return BlocksLeavings(); }
@@ -23,10 +23,10 @@ class BlocksDrawer final : public TerminalDrawer {
     picture_.Follow(lastDrawn_);
   }
 
-  void Draw(const GraphicsScreen& screen, bool resized, std::string& out) override {
+  void Draw(const GraphicsScreen& screen, const TerminalGeometry& geometry, bool resized,
+            std::string& out) override {
     if (resized) {
-      TextArea area = TerminalSize();
-      picture_.Reset(area.columns, area.rows);
+      picture_.Reset(geometry.columns, geometry.rows);
       picture_.Follow(lastDrawn_);
       out += kClearSequence;
       mouseOn_ = false;
@@ -86,8 +86,9 @@ class BlocksDrawer final : public TerminalDrawer {
 
 std::string BlocksLeavings() { return kMouseOffSequence; }
 
-std::unique_ptr<TerminalDrawer> MakeBlocksDrawer(TerminalColours colours, const TextArea& area) {
-  return std::make_unique<BlocksDrawer>(colours, area);
+std::unique_ptr<TerminalDrawer> MakeBlocksDrawer(TerminalColours colours,
+                                                 const TerminalGeometry& geometry) {
+  return std::make_unique<BlocksDrawer>(colours, geometry);
 }
 
 }  // namespace host

@@ -1,4 +1,6 @@
-// Kitty graphics: the picture replaced whole under one id at each change.
+// Kitty graphics: the picture replaced whole under one id at each change,
+// placed at the top left without moving the cursor, so it may take the last
+// line too.
 #include "platform/host/displays/terminal/PixelDrawer.h"
 
 namespace host {
@@ -9,8 +11,7 @@ constexpr int kKittyImageId = 7350;
 
 class KittyDrawer final : public PixelDrawer {
  public:
-  KittyDrawer(bool squareAspect, const TextArea& area, const TerminalAnswers& answers)
-      : PixelDrawer(squareAspect, area, answers, 0, 0, false) {}
+  explicit KittyDrawer(bool squareAspect) : PixelDrawer(squareAspect, 0, 0, false) {}
 
   std::string Leavings() const override { return KittyLeavings(); }
 
@@ -29,9 +30,8 @@ std::string KittyLeavings() {
   return erase;
 }
 
-std::unique_ptr<TerminalDrawer> MakeKittyDrawer(bool squareAspect, const TextArea& area,
-                                                const TerminalAnswers& answers) {
-  return std::make_unique<KittyDrawer>(squareAspect, area, answers);
+std::unique_ptr<TerminalDrawer> MakeKittyDrawer(bool squareAspect) {
+  return std::make_unique<KittyDrawer>(squareAspect);
 }
 
 }  // namespace host

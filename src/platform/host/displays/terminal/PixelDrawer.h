@@ -12,17 +12,21 @@ namespace host {
 
 class PixelDrawer : public TerminalDrawer {
  public:
-  void Draw(const GraphicsScreen& screen, bool resized, std::string& out) final;
+  void Draw(const GraphicsScreen& screen, const TerminalGeometry& geometry, bool resized,
+            std::string& out) final;
 
  protected:
   // limitWidth x limitHeight: the largest image the terminal takes (0: no
   // limit). leaveLastLine: an image reaching the last line scrolls the
   // screen.
-  PixelDrawer(bool squareAspect, const TextArea& area, const TerminalAnswers& answers,
-              int limitWidth, int limitHeight, bool leaveLastLine);
+  PixelDrawer(bool squareAspect, int limitWidth, int limitHeight, bool leaveLastLine)
+      : squareAspect_(squareAspect),
+        limitWidth_(limitWidth),
+        limitHeight_(limitHeight),
+        leaveLastLine_(leaveLastLine) {}
 
   // Appends what shows next: all of it where whole, else what differs from
-  // shown (of the same size). cellHeight: the text line's height in pixels.
+  // shown (of the same size). cellHeight: a text line's height in pixels.
   virtual void Send(const ScaledPicture& next, const ScaledPicture& shown, bool whole,
                     int cellHeight, std::string& out) = 0;
 
@@ -32,8 +36,6 @@ class PixelDrawer : public TerminalDrawer {
   bool leaveLastLine_;
   ScaledPicture shown_, next_;
   bool shownSize_ = false;
-  // The cell, for sizes the system leaves out.
-  int cellWidth_ = 0, cellHeight_ = 0;
 };
 
 // Where the cursor goes for a row and column counted from 1.

@@ -67,9 +67,10 @@ class TerminalDisplay final : public Display {
     open_ = true;
     screen_ = &screen;
     if (asks) input_.Ask();
-    TerminalOutput output = ChooseTerminalOutput(requested_, multiplexer, input_.answers());
-    SetLeavings(LeavingsOf(output));
-    drawer_ = MakeDrawer(output, TerminalSize());
+    output_ = ChooseTerminalOutput(requested_, multiplexer, input_.answers());
+    SetLeavings(LeavingsOf(output_));
+    geometry_ = MeasureTerminal(TerminalSize(), input_.answers());
+    drawer_ = MakeDrawer(output_);
     input_.OnMouse([this](const TerminalReply& mouse) { viewMoved_ |= drawer_->OnMouse(mouse); });
     return true;
   }
@@ -99,24 +100,28 @@ class TerminalDisplay final : public Display {
   }
 
  private:
-  std::unique_ptr<TerminalDrawer> MakeDrawer(TerminalOutput output, const TextArea& area) {
+  std::unique_ptr<TerminalDrawer> MakeDrawer(TerminalOutput output) {
     switch (output) {
       case TerminalOutput::Sixel:
-        return MakeSixelDrawer(squareAspect_, area, input_.answers());
+        return MakeSixelDrawer(squareAspect_, input_.answers());
       case TerminalOutput::Kitty:
-        return MakeKittyDrawer(squareAspect_, area, input_.answers());
+        return MakeKittyDrawer(squareAspect_);
       default:
-        return MakeBlocksDrawer(colours_, area);
+        return MakeBlocksDrawer(colours_, geometry_);
     }
   }
 
-  // Brings the terminal up to date in one write; after a resize, all of it.
+  // Brings the terminal up to date in one write; after a resize, all of it,
+  // measured again: pixels in cells the terminal is asked for again, since
+  // what the system says of them after a resize counts borders and slack.
   void Draw() {
     if (!open_ || screen_ == nullptr) return;
     std::string out;
     bool resized = TakeResized();
+    if (resized && output_ != TerminalOutput::Blocks) input_.AskSizes();
+    geometry_ = MeasureTerminal(TerminalSize(), input_.answers());
     viewMoved_ = false;
-    drawer_->Draw(*screen_, resized, out);
+    drawer_->Draw(*screen_, geometry_, resized, out);
     if (!out.empty()) WriteToTerminal(out.data(), out.size());
   }
 
@@ -137,6 +142,8 @@ class TerminalDisplay final : public Display {
   bool open_ = false;
   const GraphicsScreen* screen_ = nullptr;
   TerminalInput input_{[this] { return BreakRequested(); }};
+  TerminalOutput output_ = TerminalOutput::Blocks;
+  TerminalGeometry geometry_;
   std::unique_ptr<TerminalDrawer> drawer_;
   bool viewMoved_ = false;
   std::string heldOutput_;

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -31,10 +32,22 @@ void TerminalInput::Reset() {
   answerBegun_ = false;
 }
 
-void TerminalInput::Ask() {
+void TerminalInput::Send(const char* questions) {
   asked_ = true;
-  WriteToTerminal(kTerminalQuestions, std::strlen(kTerminalQuestions));
+  answers_.answered = false;
+  answerBegun_ = false;
+  owedUntil_ = NowMs() + kAnswerOwedMs;
+  WriteToTerminal(questions, std::strlen(questions));
   AwaitAnswers();
+}
+
+void TerminalInput::Ask() { Send(kTerminalQuestions); }
+
+void TerminalInput::AskSizes() {
+  answers_.areaWidth = answers_.areaHeight = 0;
+  answers_.columns = answers_.rows = 0;
+  answers_.cellWidth = answers_.cellHeight = 0;
+  Send(kSizeQuestions);
 }
 
 void TerminalInput::FinishAnswers() {
@@ -102,7 +115,13 @@ KeyEvent TerminalInput::WaitForKey(const sigset_t& waiting,
     beforeWait();
     int timeoutMs = -1;
     if (decoder_.InSequence()) {
-      int64_t left = sequenceDeadline_ - NowMs();
+      // While an answer is owed, a sequence begun may be its start, whose
+      // rest comes late and in pieces: it waits for as long as the answer
+      // is owed, a lone Escape too.
+      int64_t now = NowMs();
+      int64_t deadline = sequenceDeadline_;
+      if (AnswerOwed(now)) deadline = std::max(deadline, owedUntil_);
+      int64_t left = deadline - now;
       if (left <= 0) {
         if (auto key = decoder_.Timeout()) keys_.push_back(*key);
         continue;

@@ -26,6 +26,9 @@ class TerminalInput {
   // Writes the questions and reads until the device attributes come or the
   // time is up. Keys typed meanwhile are kept.
   void Ask();
+  // The same for the sizes alone (after a resize); the sizes not answered
+  // again are forgotten.
+  void AskSizes();
   const TerminalAnswers& answers() const { return answers_; }
   // Answers that have begun to come but are not all in would reach the
   // shell: they are waited for (the device attributes come last).
@@ -40,7 +43,11 @@ class TerminalInput {
 
  private:
   KeyEvent WaitForKey(const sigset_t& waiting, const std::function<void()>& beforeWait);
+  void Send(const char* questions);
   void AwaitAnswers();
+  // An answer is owed: the device attributes have not come since the
+  // questions, which went out less than kAnswerOwedMs ago.
+  bool AnswerOwed(int64_t now) const { return !answers_.answered && now < owedUntil_; }
   // Reads what the terminal sent. False when the terminal is gone.
   bool Read();
 
@@ -50,6 +57,7 @@ class TerminalInput {
   int64_t sequenceDeadline_ = 0;
   std::deque<KeyEvent> keys_;
   TerminalAnswers answers_;
+  int64_t owedUntil_ = 0;
   bool asked_ = false;        // the questions went out
   bool answerBegun_ = false;  // some answer came
 };

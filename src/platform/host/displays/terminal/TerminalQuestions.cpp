@@ -7,7 +7,10 @@ const char kTerminalQuestions[] =
     "\x1b[?2;1;0S"                                // sixel geometry: read
     "\x1b[14t"                                    // text area in pixels
     "\x1b[18t"                                    // text area in cells
+    "\x1b[16t"                                    // a cell in pixels
     "\x1b[c";
+
+const char kSizeQuestions[] = "\x1b[14t\x1b[18t\x1b[16t\x1b[c";
 
 void NoteAnswer(TerminalAnswers& a, const TerminalReply& reply) {
   switch (reply.kind) {
@@ -29,6 +32,10 @@ void NoteAnswer(TerminalAnswers& a, const TerminalReply& reply) {
     case TerminalReply::Kind::TextAreaCells:
       a.columns = reply.width;
       a.rows = reply.height;
+      return;
+    case TerminalReply::Kind::CellPixels:
+      a.cellWidth = reply.width;
+      a.cellHeight = reply.height;
       return;
     case TerminalReply::Kind::Mouse:
       return;
