@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,13 +109,24 @@ void PtyTerminal::Type(const std::string& bytes) {
   }
 }
 
+void PtyTerminal::Resize(int columns, int rows, int width, int height) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_xpixel = static_cast<unsigned short>(width);
+  size.ws_ypixel = static_cast<unsigned short>(height);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 int PtyTerminal::Wait(int timeoutMs) {
   long long deadline = NowMs() + timeoutMs;
   for (;;) {
     Pump(10);
     int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
+      peakKilobytes_ = usage.ru_maxrss;
       Pump(10);
       pid_ = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -44,6 +44,10 @@ class PtyTerminal {
   int askedAtMs() const { return askedAtMs_; }
   // The exit code once it ended (pumping meanwhile), -1 if killed or not in time.
   int Wait(int timeoutMs = 20000);
+  // The most memory the viewer held at once, in kilobytes, once it ended.
+  long peakKilobytes() const { return peakKilobytes_; }
+  // The terminal takes a new size (the viewer gets SIGWINCH).
+  void Resize(int columns, int rows, int width = 0, int height = 0);
 
  private:
   pid_t pid_ = -1;
@@ -54,6 +58,7 @@ class PtyTerminal {
   long long startMs_ = 0;
   long long askedMs_ = -1;
   int askedAtMs_ = -1;
+  long peakKilobytes_ = 0;
 };
 
 }  // namespace terminal_testing

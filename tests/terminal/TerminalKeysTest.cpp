@@ -172,8 +172,7 @@ std::string Replies(const std::string& bytes) {
   for (char b : bytes) {
     if (auto key = decoder.Feed(static_cast<uint8_t>(b))) add(Describe(*key));
     if (auto reply = decoder.TakeReply()) {
-      const char* kinds[] = {"attributes", "kitty", "geometry", "pixels",
-                             "cells",      "mouse", "cell"};
+      const char* kinds[] = {"attributes", "kitty", "geometry", "pixels", "cells", "mouse", "cell"};
       std::string item = kinds[static_cast<int>(reply->kind)];
       item += reply->yes ? "+" : "-";
       if (reply->kind == host::TerminalReply::Kind::Mouse) item += std::to_string(reply->button);

@@ -109,6 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         DetectionCase{"PlainAttributes", {}, {{0, kDa1Plain}}, Output::Blocks, true},
         DetectionCase{"NothingWithinTheTimeOut", {}, {}, Output::Blocks, true},
         DetectionCase{"AnswersLate", {}, {{400, kKittyOk + kDa1Sixel}}, Output::Blocks, true},
+        // After the time-out, in pieces 50 ms apart: still answers, not keys.
+        DetectionCase{"AttributesLateInPieces",
+                      {},
+                      {{150, "\x1b"}, {200, "[?62;"}, {250, "4c"}},
+                      Output::Blocks,
+                      true},
+        DetectionCase{"SizesLateInPieces",
+                      {},
+                      {{150, "\x1b[8;40"}, {200, ";100t\x1b"}, {250, "[?62c"}},
+                      Output::Blocks,
+                      true},
+        DetectionCase{"EscapeEscapeInsideAnAnswer",
+                      {},
+                      {{0, "\x1b_Gi=31;E\x1b\x1b\\" + kDa1Plain}},
+                      Output::Blocks,
+                      true},
         DetectionCase{"SplitAcrossReads",
                       {},
                       {{0, "\x1b_Gi=3"},
@@ -318,4 +334,189 @@ TEST(TerminalOutput, ADumbTerminalGetsNoTerminalDisplay) {
       EXPECT_EQ(terminal.output().find("\x1b["), std::string::npos) << term;
     }
   }
+}
+
+namespace {
+
+// The first image's size in the bytes: a sixel's raster, a kitty image's
+// s and v keys.
+struct ImageSize {
+  int width = 0, height = 0;
+};
+
+ImageSize FirstImageSize(const std::string& bytes) {
+  ImageSize size;
+  size_t sixel = bytes.find("\x1bP0;1;0q\"1;1;");
+  if (sixel != std::string::npos) {
+    std::sscanf(bytes.c_str() + sixel + 13, "%d;%d", &size.width, &size.height);
+    return size;
+  }
+  std::vector<KittyImage> images = KittyCommands(bytes);
+  if (!images.empty()) size = {images[0].width, images[0].height};
+  return size;
+}
+
+// A terminal that lies about its sizes: the system's size (cells, pixels)
+// and the answers.
+struct LyingCase {
+  const char* name;
+  int columns, rows, width, height;
+  std::string answers;
+  const char* output;  // SCFVIEW_TERMINAL
+  Output shown;
+  ImageSize image;  // 0 x 0 for blocks
+};
+
+void PrintTo(const LyingCase& c, std::ostream* out) { *out << c.name; }
+
+class LyingTerminal : public ::testing::TestWithParam<LyingCase> {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMostKilobytes = 1536 * 1024;  // the sanitizer's shadow and quarantine
+#else
+constexpr long kMostKilobytes = 400 * 1024;
+#endif
+
+}  // namespace
+
+TEST_P(LyingTerminal, GetsABoundedPictureAndNeverAnEnd) {
+  const LyingCase& c = GetParam();
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF"));
+  PtyTerminal terminal(dir.path(),
+                       {{"SCFVIEW_DISPLAY", "terminal"},
+                        {"SCFVIEW_TERMINAL", c.output},
+                        {"SCFVIEW_SNAPSHOT", dir / "snap"}},
+                       c.columns, c.rows, c.width, c.height);
+  ASSERT_TRUE(terminal.started());
+  terminal.AnswerWith({{0, c.answers}});
+  ASSERT_TRUE(terminal.PumpUntil([&] { return OutputIn(terminal.output()) != Output::None; }))
+      << terminal.output().substr(0, 400);
+  EXPECT_EQ(NameOf(OutputIn(terminal.output())), std::string(NameOf(c.shown)));
+  ImageSize image = FirstImageSize(terminal.output());
+  EXPECT_EQ(image.width, c.image.width);
+  EXPECT_EQ(image.height, c.image.height);
+  terminal.Type("M");
+  ASSERT_TRUE(terminal.PumpUntil([&] { return Exists(SnapshotPath(dir, 2)); }));
+  terminal.Type("\x1b");
+  EXPECT_EQ(terminal.Wait(), 0);
+  EXPECT_FALSE(Exists(SnapshotPath(dir, 3)));
+  EXPECT_LT(terminal.peakKilobytes(), kMostKilobytes);
+}
+
+namespace {
+
+const std::string kKittyAndPlain = kKittyOk + kDa1Plain;
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalOutput, LyingTerminal,
+    ::testing::Values(
+        // One cell of 99,999 x 99,999 pixels: a cell of at most 64 x 128.
+        LyingCase{"OneHugeCell",
+                  1,
+                  1,
+                  0,
+                  0,
+                  "\x1b[4;99999;99999t\x1b[8;1;1t" + kKittyAndPlain,
+                  "auto",
+                  Output::Kitty,
+                  {64, 48}},
+        LyingCase{"HugeCellsAnswered",
+                  200,
+                  60,
+                  0,
+                  0,
+                  "\x1b[6;400;400t" + kDa1Sixel,
+                  "auto",
+                  Output::Sixel,
+                  {4096, 3072}},
+        LyingCase{"HugeSystemPixels",
+                  100,
+                  40,
+                  65535,
+                  65535,
+                  kKittyAndPlain,
+                  "auto",
+                  Output::Kitty,
+                  {4096, 3072}},
+        // No limit answered on 10,000 x 10,000 cells.
+        LyingCase{"TenThousandCells",
+                  10000,
+                  10000,
+                  0,
+                  0,
+                  "\x1b[?2;3;0S" + kDa1Sixel,
+                  "auto",
+                  Output::Sixel,
+                  {4096, 3072}},
+        LyingCase{"AbsurdSixelLimit",
+                  100,
+                  40,
+                  800,
+                  640,
+                  "\x1b[?2;0;99999;99999S" + kDa1Sixel,
+                  "auto",
+                  Output::Sixel,
+                  {800, 600}},
+        // 30,000 columns of 99,999 pixels: a product past any int.
+        LyingCase{"OverflowingWidth",
+                  30000,
+                  100,
+                  0,
+                  0,
+                  "\x1b[4;99999;99999t\x1b[8;1;1t" + kDa1Sixel,
+                  "auto",
+                  Output::Sixel,
+                  {4096, 3072}},
+        LyingCase{"ZeroCells",
+                  100,
+                  40,
+                  0,
+                  0,
+                  "\x1b[6;0;0t\x1b[4;0;0t\x1b[8;0;0t" + kDa1Sixel,
+                  "auto",
+                  Output::Sixel,
+                  {800, 600}},
+        LyingCase{
+            "AbsurdCountsInBlocks", 10000, 10000, 0, 0, "", "blocks", Output::Blocks, {0, 0}}),
+    [](const ::testing::TestParamInfo<LyingCase>& info) { return std::string(info.param.name); });
+
+// After a resize the sizes are asked again, and the picture is sized from
+// the cell the terminal answers, not from the window's pixels.
+TEST(TerminalOutput, AResizeAsksTheSizesAgain) {
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF"));
+  PtyTerminal terminal(dir.path(),
+                       {{"SCFVIEW_DISPLAY", "terminal"}, {"SCFVIEW_SNAPSHOT", dir / "snap"}}, 100,
+                       40, 800, 640);
+  terminal.AnswerWith({{0, kDa1Sixel}});
+  ASSERT_TRUE(terminal.PumpUntil([&] { return OutputIn(terminal.output()) == Output::Sixel; }));
+  terminal.Pump(200);
+  size_t before = terminal.output().size();
+  // xterm's window of 25 lines of 19 pixels, told with its border.
+  terminal.Resize(106, 25, 641, 481);
+  auto asked = [&] { return terminal.output().find("\x1b[16t", before) != std::string::npos; };
+  ASSERT_TRUE(terminal.PumpUntil(asked));
+  EXPECT_NE(terminal.output().find("\x1b[c", before), std::string::npos);
+  // The answers in pieces: none is a key.
+  terminal.Type("\x1b[6;19;");
+  terminal.Pump(50);
+  terminal.Type("6t\x1b");
+  terminal.Pump(50);
+  terminal.Type("[?62;4c");
+  auto redrawn = [&] {
+    return terminal.output().find("\x1bP0;1;0q", terminal.output().find("\x1b[16t", before)) !=
+           std::string::npos;
+  };
+  ASSERT_TRUE(terminal.PumpUntil(redrawn));
+  ImageSize image = FirstImageSize(terminal.output().substr(terminal.output().rfind("\x1b[16t")));
+  EXPECT_EQ(image.width, 608);   // 24 lines of 19 above the last at 4:3
+  EXPECT_EQ(image.height, 456);  // not 481 less a line
+  terminal.Pump(200);
+  EXPECT_FALSE(Exists(SnapshotPath(dir, 2)));
+  terminal.Type("\x1b");
+  EXPECT_EQ(terminal.Wait(), 0);
+  EXPECT_FALSE(Exists(SnapshotPath(dir, 2)));
 }
