@@ -390,8 +390,12 @@ TEST_P(LyingTerminal, GetsABoundedPictureAndNeverAnEnd) {
                        c.columns, c.rows, c.width, c.height);
   ASSERT_TRUE(terminal.started());
   terminal.AnswerWith({{0, c.answers}});
-  ASSERT_TRUE(terminal.PumpUntil([&] { return OutputIn(terminal.output()) != Output::None; }))
-      << terminal.output().substr(0, 400);
+  // A kitty image is read once all of its chunks are in.
+  ASSERT_TRUE(terminal.PumpUntil([&] {
+    Output shown = OutputIn(terminal.output());
+    return shown == Output::Blocks ||
+           (shown != Output::None && FirstImageSize(terminal.output()).width > 0);
+  })) << terminal.output().substr(0, 400);
   EXPECT_EQ(NameOf(OutputIn(terminal.output())), std::string(NameOf(c.shown)));
   ImageSize image = FirstImageSize(terminal.output());
   EXPECT_EQ(image.width, c.image.width);

@@ -19,6 +19,9 @@ void PixelDrawer::Draw(const GraphicsScreen& screen, const TerminalGeometry& geo
   bool whole = resized || !shownSize_ || width != shown_.width || height != shown_.height;
   if (!whole && next_.pixels == shown_.pixels) return;
   Send(next_, shown_, whole, geometry.cellHeight, out);
+  // The cursor home again: where a sixel image leaves it, near the foot,
+  // a terminal made smaller (xterm) pushes its main screen's lines away.
+  out += "\x1b[H";
   std::swap(shown_, next_);
   shownSize_ = true;
 }
