@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
-#include "platform/host/run/Settings.h"
 #include "platform/host/displays/terminal/TerminalQuery.h"
+#include "platform/host/run/Settings.h"
 
 using host::KeyEvent;
 
@@ -72,7 +72,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
   // The terminal's own setting, as its table entry lists it.
-  const host::DisplaySetting* terminalOutput = nullptr;
+  const host::SettingRow* terminalOutput = nullptr;
   for (auto setting = host::FindDisplay("terminal")->settings; *setting != nullptr; ++setting) {
     if (std::string((*setting)->name) == "SCFVIEW_TERMINAL") terminalOutput = *setting;
   }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/displays/web/TextPicture.h"
+#include "platform/host/pc/MachineState.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
@@ -104,11 +104,11 @@ class WebDisplay final : public Display {
   uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   return std::make_unique<WebDisplay>(settings.Get(kAspectSetting) == kAspectSquare);
 }
 
-const DisplaySetting* const kSettings[] = {&kAspectSetting, nullptr};
+const SettingRow* const kSettings[] = {&kAspectSetting, nullptr};
 
 }  // namespace
 
