@@ -97,7 +97,7 @@ TEST(FramesExport, NameAndRecordChooseAsTheLoaderDoes) {
   RunResult r = RunTool({"frames", several, "--name", "nothing", "-o", "n.png"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("none has the name \"nothing\""), std::string::npos) << r.err;
-  EXPECT_FALSE(PathExists(dir / "n.png"));
+  EXPECT_FALSE(Exists(dir / "n.png"));
   r = RunTool({"export", several, "--record", "4", "-o", "n.png"}, dir.path());
   EXPECT_EQ(r.exitCode, 2);
 }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/host/run/SettingRow.h"
+#include "support/TestSupport.h"
 
 using host::SettingKind;
 using host::SettingRow;
+using testing_support::FakeEnvironment;
+using testing_support::LookUpFake;
 
 namespace {
 
@@ -33,12 +36,6 @@ const SettingRow kText = {.name = "T_NAME",
                           .fallback = "anon",
                           .help = "a name without spaces",
                           .check = NoSpaces};
-
-std::map<std::string, std::string> g_env;
-const char* Lookup(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
 
 }  // namespace
 
@@ -140,12 +137,12 @@ TEST(SettingRow, PathsAreCheckedAfterEveryOtherRow) {
   host::SettingValues values;
   std::string error;
   g_pathChecks = 0;
-  g_env = {{"T_MADE", "/tmp/x"}, {"T_COLOUR", "blue"}, {"T_LEVEL", "1"}};
-  EXPECT_FALSE(host::ReadSettingRows(rows, values, error, Lookup));
+  FakeEnvironment() = {{"T_MADE", "/tmp/x"}, {"T_COLOUR", "blue"}, {"T_LEVEL", "1"}};
+  EXPECT_FALSE(host::ReadSettingRows(rows, values, error, LookUpFake));
   EXPECT_EQ(error, "T_LEVEL=1: not accepted; accepted: 2 to 12");
   EXPECT_EQ(g_pathChecks, 0);
-  g_env["T_LEVEL"] = "3";
-  ASSERT_TRUE(host::ReadSettingRows(rows, values, error, Lookup)) << error;
+  FakeEnvironment()["T_LEVEL"] = "3";
+  ASSERT_TRUE(host::ReadSettingRows(rows, values, error, LookUpFake)) << error;
   EXPECT_EQ(g_pathChecks, 1);
   EXPECT_EQ(values.Text(kMadePath), "/tmp/x");
   EXPECT_EQ(values.Get(kNumber), 3);
@@ -161,9 +158,9 @@ TEST(SettingRow, AnUnusableRowIsRefusedBeforeItsValue) {
   };
   host::SettingValues values;
   std::string error;
-  g_env = {{"T_COLOUR", "red"}};
-  EXPECT_TRUE(host::ReadSettingRows(rows, values, error, Lookup, unusable)) << error;
-  g_env = {{"T_LEVEL", "0"}};
-  EXPECT_FALSE(host::ReadSettingRows(rows, values, error, Lookup, unusable));
+  FakeEnvironment() = {{"T_COLOUR", "red"}};
+  EXPECT_TRUE(host::ReadSettingRows(rows, values, error, LookUpFake, unusable)) << error;
+  FakeEnvironment() = {{"T_LEVEL", "0"}};
+  EXPECT_FALSE(host::ReadSettingRows(rows, values, error, LookUpFake, unusable));
   EXPECT_EQ(error, "T_LEVEL=0: not accepted; nothing reads it");
 }

@@ -6,20 +6,17 @@
 #include "platform/host/displays/DisplayTable.h"
 #include "platform/host/displays/terminal/TerminalQuery.h"
 #include "platform/host/run/Settings.h"
+#include "support/TestSupport.h"
 
 using host::KeyEvent;
+using testing_support::FakeEnvironment;
+using testing_support::LookUpFake;
 
 namespace {
 
-std::map<std::string, std::string> g_env;
-const char* Lookup(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
 bool Read(std::map<std::string, std::string> env, host::Settings& s, std::string& error) {
-  g_env = std::move(env);
-  return host::ReadSettings(s, error, Lookup);
+  FakeEnvironment() = std::move(env);
+  return host::ReadSettings(s, error, LookUpFake);
 }
 
 }  // namespace
