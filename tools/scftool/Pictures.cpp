@@ -1,6 +1,6 @@
 #include "Pictures.h"
 
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 
 namespace scftool {
 
@@ -36,9 +36,9 @@ int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact) {
   int best = 0;
   long bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
-    long dr = static_cast<long>(red) - static_cast<long>((host::kPalette[i] >> 16) & 0xFF);
-    long dg = static_cast<long>(green) - static_cast<long>((host::kPalette[i] >> 8) & 0xFF);
-    long db = static_cast<long>(blue) - static_cast<long>(host::kPalette[i] & 0xFF);
+    long dr = static_cast<long>(red) - static_cast<long>((kDefaultPalette[i] >> 16) & 0xFF);
+    long dg = static_cast<long>(green) - static_cast<long>((kDefaultPalette[i] >> 8) & 0xFF);
+    long db = static_cast<long>(blue) - static_cast<long>(kDefaultPalette[i] & 0xFF);
     long distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
       best = i;

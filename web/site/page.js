@@ -57,6 +57,9 @@ function textOf(chars, columns, rows) {
 function pageFor(thisRun) {
   const current = () => run === thisRun;
   return {
+    palette(colours) {
+      if (current()) screen.usePalette(colours);
+    },
     open(square) {
       thisRun.square = square;
     },

@@ -7,6 +7,7 @@ set(_host "${CMAKE_CURRENT_LIST_DIR}")
 set(SCFVIEW_HOST_MACHINE_SOURCES
   ${_host}/pc/Adapter.cpp
   ${_host}/pc/Console.cpp
+  ${_host}/pc/DosNames.cpp
   ${_host}/pc/Files.cpp
   ${_host}/pc/Keyboard.cpp
   ${_host}/pc/MachineState.cpp

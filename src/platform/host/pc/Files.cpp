@@ -43,7 +43,8 @@ uint16_t CodeForErrno(int error) {
 }  // namespace
 
 uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length) {
-  // test.SCF may be a file the machine serves.
+  // test.SCF may be a file the machine serves; else the name is found as
+  // DOS finds it, case not counting.
   std::string name = host::HostPathFor(std::string(Name.Chars, Name.Length));
   int access = Mode == 0 ? O_RDONLY : Mode == 1 ? O_WRONLY : O_RDWR;
   // Not blocking, so that a FIFO without a writer cannot hold the open up.
@@ -55,7 +56,8 @@ uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, u
     ::close(fd);
     return kAccessDenied;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on a regular file (open(2)), and
+  // taking it off would cost two more system calls at every Reset.
   // Record positions are 32-bit, as the PC's; a larger file ends there.
   Length = info.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.st_size);
   Handle = fd;

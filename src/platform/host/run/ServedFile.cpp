@@ -7,22 +7,13 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/host/pc/DosNames.h"
 #include "platform/host/pc/MachineState.h"
 
 namespace host {
 namespace {
 
 constexpr char kServedName[] = "TEST.SCF";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameDosName(const std::string& name, const char* wanted) {
-  if (name.size() != std::strlen(wanted)) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (Upper(name[i]) != wanted[i]) return false;
-  }
-  return true;
-}
 
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -36,13 +27,15 @@ const char* KindOf(mode_t mode) {
 
 std::string HostPathFor(const std::string& name) {
   const std::optional<std::string>& served = TheMachine().settings.servedFile;
-  if (!served) return name;
-  std::string local = name;
-  // The current folder named outright, in either separator.
-  if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
-    local.erase(0, 2);
+  if (served) {
+    std::string_view local = name;
+    // The current folder named outright, in either separator.
+    if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
+      local.remove_prefix(2);
+    }
+    if (SameDosName(local, kServedName)) return *served;
   }
-  return SameDosName(local, kServedName) ? *served : name;
+  return FindAsDos(name);
 }
 
 bool CheckServablePath(const std::string& path, std::string& reason) {

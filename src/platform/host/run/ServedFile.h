@@ -8,7 +8,8 @@ namespace host {
 
 // The host path for a name the program opens: the served file's, when the
 // machine serves one and the name is test.SCF of the current folder,
-// compared as DOS compares names, case not counting; else the name itself.
+// compared as DOS compares names, case not counting; else the entry DOS
+// would find for the name (FindAsDos), case not counting either.
 std::string HostPathFor(const std::string& name);
 
 // Checks a path given to be served: it must name a regular file that can be

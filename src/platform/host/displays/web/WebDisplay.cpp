@@ -1,18 +1,22 @@
 // The machine's screen in a web page. The page (web/site) draws the colour
-// numbers it is handed on a canvas with the palette, and queues the keys typed
-// on it. Waiting for a key suspends the program through Asyncify until the
-// page has one, so a page that waits runs nothing at all.
+// numbers it is handed on a canvas with the palette it is given, and queues
+// the keys typed on it. Waiting for a key suspends the program through
+// Asyncify until the page has one, so a page that waits runs nothing at all.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/core/Palette.h"
 #include "platform/host/displays/DisplayTable.h"
 #include "platform/host/displays/web/TextPicture.h"
 #include "platform/host/pc/MachineState.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
+EM_JS(void, scfview_page_palette, (const uint32_t* colours, int count), {
+  Module.scfviewPage.palette(HEAPU32.slice(colours >> 2, (colours >> 2) + count));
+});
 EM_JS(void, scfview_page_open, (int square), {
   Module.scfviewPage.open(square != 0);
 });
@@ -50,7 +54,7 @@ constexpr int kPageCharacter = 0, kPageExtended = 1;
 
 class WebDisplay final : public Display {
  public:
-  explicit WebDisplay(bool square) : square_(square) {}
+  explicit WebDisplay(bool square) : square_(square) { scfview_page_palette(kDefaultPalette, 16); }
 
   bool OpenGraphics(const GraphicsScreen&) override {
     outputSinceGraphics_.clear();

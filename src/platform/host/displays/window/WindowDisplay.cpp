@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Palette.h"
 #include "platform/host/displays/Display.h"
 #include "platform/host/displays/window/WindowKeys.h"
 #include "platform/host/displays/window/WindowModule.h"
@@ -248,8 +249,8 @@ class WindowDisplay final : public Display {
     uint32_t palette[16];
     for (int i = 0; i < 16; ++i) {
       palette[i] =
-          SDL_MapRGB(surface->format, static_cast<Uint8>(kPalette[i] >> 16),
-                     static_cast<Uint8>(kPalette[i] >> 8), static_cast<Uint8>(kPalette[i]));
+          SDL_MapRGB(surface->format, static_cast<Uint8>(kDefaultPalette[i] >> 16),
+                     static_cast<Uint8>(kDefaultPalette[i] >> 8), static_cast<Uint8>(kDefaultPalette[i]));
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     DrawPicture(shown_, palette, static_cast<uint32_t*>(surface->pixels), surface->pitch,
