@@ -41,6 +41,8 @@ bool CheckNumber(const SettingRow& row, const std::string& text, int& value, std
   return true;
 }
 
+bool CheckByKind(const SettingRow& row, const std::string& text, int& value, std::string& error);
+
 bool OwnCheck(const SettingRow& row, const std::string& text, std::string& error) {
   std::string refusal;
   if (row.check == nullptr || row.check(row, text, refusal)) return true;
@@ -59,7 +61,7 @@ std::string AcceptedValues(const SettingRow& row) {
   if (row.kind == SettingKind::Number && row.high != 0) {
     return std::to_string(row.low) + " to " + std::to_string(row.high);
   }
-  if (row.kind != SettingKind::Word) return row.accepted;
+  if (row.kind != SettingKind::Word) return row.accepted != nullptr ? row.accepted : "";
   std::string words;
   for (const std::string& word : WordsOf(row)) words += (words.empty() ? "" : ", ") + word;
   return words;
@@ -69,6 +71,9 @@ std::string Refusal(const SettingRow& row, const std::string& value, const std::
   return std::string(row.name) + "=" + Shown(value) + ": not accepted; " + why;
 }
 
+namespace {
+
+// The kind's check alone.
 bool CheckByKind(const SettingRow& row, const std::string& text, int& value, std::string& error) {
   value = 0;
   switch (row.kind) {
@@ -92,6 +97,8 @@ bool CheckByKind(const SettingRow& row, const std::string& text, int& value, std
   error = Refusal(row, text, "accepted: " + AcceptedValues(row));
   return false;
 }
+
+}  // namespace
 
 bool CheckSetting(const SettingRow& row, const std::string& text, int& value, std::string& error) {
   return OwnCheck(row, text, error) && CheckByKind(row, text, value, error);

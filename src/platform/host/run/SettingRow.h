@@ -25,8 +25,8 @@ constexpr size_t kMostDigits = 18;
 struct SettingRow {
   const char* name;  // the environment variable
   SettingKind kind;
-  // Number: the values taken. A number with an upper bound is written
-  // plainly ("8", not "08"), as --help names it.
+  // Number: the values taken; high 0 for no bound but kMostDigits. A number
+  // with a bound is written plainly ("8", not "08"), as --help names it.
   int low = 0;
   int high = 0;
   // Word: the words, or a function naming them where they depend on the build.
@@ -57,11 +57,8 @@ std::string AcceptedValues(const SettingRow& row);
 // "NAME=VALUE: not accepted; WHY", the value shown safely.
 std::string Refusal(const SettingRow& row, const std::string& value, const std::string& why);
 
-// The kind's check of a value (the row's own check apart): false with the
-// whole refusal in error. value is the number or the word's place.
-bool CheckByKind(const SettingRow& row, const std::string& text, int& value, std::string& error);
-
-// Both checks, the row's own and the kind's.
+// The row's own check, then the kind's: false with the whole refusal in
+// error; value is the number or the word's place.
 bool CheckSetting(const SettingRow& row, const std::string& text, int& value, std::string& error);
 
 // "  NAME   VALUES   (DEFAULT)", in --help's columns; readers ("window: ")
