@@ -158,9 +158,9 @@ void DropTypedKeys();
 // them: 2 file not found, 3 path not found, 4 too many open files, 5
 // access denied, and any other it has, passed through as they come (DOS's
 // 6 invalid handle, say). The core hands them on unchanged to IOResult and
-// the runtime error stop's line, so a code is never 0 and 100 means only a
-// short read. A machine whose system numbers its errors otherwise maps them
-// onto these, 5 for whatever has no code of its own.
+// the runtime error stop's line, so a code is never 0 and 100 means a read
+// that could not be done (a short or failed read). A machine whose system numbers its errors
+// otherwise maps them onto these, 5 for whatever has no code of its own.
 
 // Opens the file for records with the open mode (0 read, 1 write, 2 both).
 // Name is the bound name as the program gave it, up to 255 bytes, no
@@ -172,12 +172,15 @@ void DropTypedKeys();
 // handle is 0 or more: the core keeps -1 for a closed file. The length is
 // the file's at the open, at most 2^32 - 1 (a longer file ends there). Only
 // regular files hold records: a directory or device gives 5, and the open
-// must not wait on one (a FIFO without a writer).
+// must not wait on one (a FIFO without a writer). 100 when a file this
+// machine opened before under the name cannot be opened again (the host
+// keeps the file a name first found, so a swap of the path changes nothing).
 uint16_t OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, uint32_t& Length);
 // Reads the next Count bytes (a record) at the position, which then
 // moves past them: 0 when all came, 100 when fewer were left (the file
 // shrank since the open: the core never reads past the length it was
-// given), else the system's code. After a short read the bytes that came
+// given), else the machine's code for a failed read (DOS's own; the host's
+// 100, the runtime's disk read error). After a short read the bytes that came
 // are in Bytes and the rest of Bytes is as it was.
 uint16_t ReadFile(int32_t Handle, void* Bytes, uint16_t Count);
 // Closes a handle OpenFile gave, once; nothing is reported.

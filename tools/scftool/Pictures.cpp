@@ -1,6 +1,8 @@
 #include "Pictures.h"
 
 #include "platform/core/Palette.h"
+#include "platform/host/displays/PictureScaling.h"
+#include "platform/host/pc/Screen.h"
 
 namespace scftool {
 
@@ -27,6 +29,21 @@ host::IndexedImage Scaled(const host::IndexedImage& image, int k) {
     for (int x = 0; x < out.width; ++x) {
       out.pixels[static_cast<size_t>(y) * out.width + x] =
           image.pixels[static_cast<size_t>(y / k) * image.width + x / k];
+    }
+  }
+  return out;
+}
+
+host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool squareAspect) {
+  host::IndexedImage out;
+  out.width = image.width * k;
+  out.height = host::ShownRows(image.height, k, squareAspect);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    int row = host::SourcePixel(y, out.height, image.height);
+    for (int x = 0; x < out.width; ++x) {
+      out.pixels[static_cast<size_t>(y) * out.width + x] =
+          image.pixels[static_cast<size_t>(row) * image.width + x / k];
     }
   }
   return out;

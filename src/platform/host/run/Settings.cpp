@@ -1,10 +1,12 @@
 #include "platform/host/run/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,7 +143,17 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
     std::string unused;
     ParseKeyScript(*script, s.keys, unused);
   }
-  s.snapshotDir = values.Text(kSnapshotRow);
+  if (std::optional<std::string> snapshots = values.Text(kSnapshotRow)) {
+    // Opened once, here: every snapshot is written in this folder, whatever
+    // its path names later.
+    int folder = ::open(snapshots->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+      error = Refusal(kSnapshotRow, *snapshots, "accepted: " + AcceptedValues(kSnapshotRow));
+      return false;
+    }
+    s.snapshotDir = snapshots;
+    s.snapshotFolder = std::make_shared<const HeldDescriptor>(folder);
+  }
   s.adapterDriver = kAdapters[values.Get(kAdapterRow)].driver;
   s.adapterMode = kAdapters[values.Get(kAdapterRow)].mode;
   if (std::optional<std::string> heap = values.Text(kHeapRow)) {
