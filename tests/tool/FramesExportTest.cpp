@@ -171,5 +171,5 @@ TEST(FramesExport, AtFourThreeRowsAreRepeatedAsTheWindowRepeatsThem) {
   }
   RunResult bad = RunTool({"frames", sample, "-o", "x.png", "--aspect", "16:9"}, dir.path());
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_FALSE(PathExists(dir / "x.png"));
+  EXPECT_FALSE(Exists(dir / "x.png"));
 }
