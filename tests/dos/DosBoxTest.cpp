@@ -155,11 +155,15 @@ TEST(DosBox, FileFailuresEndWithTheirCodesAndReports) {
     std::string content;
     int exitCode;
     const char* output;
+    const char* name = "test.SCF";  // the sprite file's name, on both machines
   } cases[] = {
       {"MISSING", Sprite::None, "", 1, ""},
       {"ISDIR", Sprite::Folder, "", 1, ""},
       {"NONAME", Sprite::File, RecordBytes(BlankSprite("a")) + RecordBytes(BlankSprite("b")), 1,
        ""},
+      // Found whatever its case: the report is about its records.
+      {"UPPER", Sprite::File, RecordBytes(BlankSprite("a")) + RecordBytes(BlankSprite("b")), 1, "",
+       "TEST.SCF"},
       {"EMPTY", Sprite::File, "", 100, "Runtime error 100 at 0000:0000.\r\n"},
       {"PART", Sprite::File, RecordBytes(BlankSprite()) + std::string(100, '\1'), 100,
        "Runtime error 100 at 0000:0000.\r\n"},
@@ -169,8 +173,9 @@ TEST(DosBox, FileFailuresEndWithTheirCodesAndReports) {
   for (const Case& c : cases) {
     for (const std::string& folder : {run.Drive() + "/" + c.folder, host / c.folder}) {
       std::filesystem::create_directories(folder);
-      if (c.kind == Sprite::Folder) std::filesystem::create_directories(folder + "/test.SCF");
-      if (c.kind == Sprite::File) WriteBytes(folder + "/test.SCF", c.content);
+      std::string sprite = folder + "/" + c.name;
+      if (c.kind == Sprite::Folder) std::filesystem::create_directories(sprite);
+      if (c.kind == Sprite::File) WriteBytes(sprite, c.content);
     }
     // The reports are in text mode; the runtime error stop leaves graphics.
     run.AddRun(c.folder, {.redirectOutput = true, .dumpScreen = c.exitCode == 1});

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct BadInput {
   std::function<void(const std::string& path)> make;  // puts it at path
   int exitCode;
   std::string out;
+  // The folder's entry it is put at; one named otherwise than the program
+  // opens it that loads must show what the same file at test.SCF shows.
+  const char* name = "test.SCF";
 };
 
 std::function<void(const std::string&)> Bytes(std::string bytes) {
@@ -40,6 +44,20 @@ std::function<void(const std::string&)> WithMode(std::string bytes, mode_t mode)
   return [bytes, mode](const std::string& path) {
     WriteBytes(path, bytes);
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
+  };
+}
+
+void MakeFolder(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }
+void MakeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }
+
+// make, and other entries of the folder beside the one it makes.
+std::function<void(const std::string&)> Beside(
+    std::function<void(const std::string&)> make,
+    std::vector<std::pair<std::string, std::string>> others) {
+  return [=](const std::string& path) {
+    make(path);
+    std::string folder = std::filesystem::path(path).parent_path();
+    for (const auto& [name, bytes] : others) WriteBytes(folder + "/" + name, bytes);
   };
 }
 
@@ -103,6 +121,15 @@ void ExpectUnchanged(const Entry& before, const Entry& after, const char* what) 
   EXPECT_EQ(before.linkTarget, after.linkTarget) << what;
 }
 
+// The snapshots a run left in folder, by name.
+std::map<std::string, std::string> Snapshots(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename()] = ReadBytes(entry.path());
+  }
+  return files;
+}
+
 // Runs scfview headless on each input in a folder of its own; command is
 // scfview, or a command that drops privileges and then runs it.
 void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::string>& command) {
@@ -110,15 +137,27 @@ void RunMatrix(const std::vector<BadInput>& inputs, const std::vector<std::strin
     TempDir dir;
     // Readable and searchable for a user other than its owner.
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    std::string path = dir / "test.SCF";
+    std::string path = dir / input.name;
     input.make(path);
     Entry before = Look(path);
-    RunResult r = RunProgram(command, dir.path(),
-                             {{"SCFVIEW_DISPLAY", "headless"}, {"SCFVIEW_KEYS", "right esc"}});
+    std::map<std::string, std::string> env = {{"SCFVIEW_DISPLAY", "headless"},
+                                              {"SCFVIEW_KEYS", "right esc"}};
+    bool renamed = std::string(input.name) != "test.SCF";
+    if (renamed) env["SCFVIEW_SNAPSHOT"] = dir / "snap";
+    RunResult r = RunProgram(command, dir.path(), env);
     EXPECT_EQ(r.exitCode, input.exitCode) << input.what;
     EXPECT_EQ(r.out, input.out) << input.what;
     EXPECT_EQ(r.err, "") << input.what;
     ExpectUnchanged(before, Look(path), input.what);
+    if (renamed && input.exitCode == 0) {
+      TempDir same;
+      WriteBytes(same / "test.SCF", ReadBytes(path));
+      env["SCFVIEW_SNAPSHOT"] = same / "snap";
+      RunResult sameRun = RunProgram(command, same.path(), env);
+      EXPECT_EQ(r.exitCode, sameRun.exitCode) << input.what << ", as test.SCF";
+      EXPECT_TRUE(Snapshots(dir / "snap") == Snapshots(same / "snap"))
+          << input.what << ": the screens differ from test.SCF's";
+    }
   }
 }
 
@@ -188,16 +227,34 @@ TEST(BadInput, EverySpriteFileEndsAsItShouldAndStaysUntouched) {
       {"140 records, the empty name after a block edge", EmptyNameAt(140, 70), 0, ""},
       {"69 records and 607 bytes, ending at a block edge", EmptyNameAt(69, 3, 607), 100, kStop100},
       {"70 records less a byte", EmptyNameAt(70, 3, -1), 100, kStop100},
-      {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, 1,
-       kNoFile},
-      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, 1,
-       kNoFile},
+      {"a directory", MakeFolder, 1, kNoFile},
+      {"a FIFO", MakeFifo, 1, kNoFile},
       {"a symbolic link to a missing file",
        [](const std::string& path) { ASSERT_EQ(symlink("missing.SCF", path.c_str()), 0); }, 1,
        kNoFile},
       {"a symbolic link to a directory",
        [](const std::string& path) { ASSERT_EQ(symlink("/", path.c_str()), 0); }, 1, kNoFile},
       {"a read-only file", WithMode(Record(0, 5), 0444), 0, ""},
+      // Found as DOS finds it, case not counting: the exact name, else the
+      // first in byte order of those the same but for case.
+      {"upper case", Bytes(Record(0, 1)), 0, "", "TEST.SCF"},
+      {"lower case", Records(NamedRecords(70, true)), 0, "", "test.scf"},
+      {"mixed case", Bytes(Record(0, 4)), 0, "", "Test.Scf"},
+      {"upper case, before test.scf and Test.Scf in byte order",
+       Beside(Bytes(Record(0, 1)), {{"test.scf", ""}, {"Test.Scf", Record(1, 2) + Record(2, 3)}}),
+       0, "", "TEST.SCF"},
+      {"the exact name, beside TEST.SCF", Beside(Bytes(""), {{"TEST.SCF", Record(0, 1)}}), 100,
+       kStop100},
+      {"a folder named TEST.SCF", MakeFolder, 1, kNoFile, "TEST.SCF"},
+      {"a folder named TEST.SCF, before test.scf in byte order",
+       Beside(MakeFolder, {{"test.scf", Record(0, 1)}}), 1, kNoFile, "TEST.SCF"},
+      {"a FIFO named TEST.SCF", MakeFifo, 1, kNoFile, "TEST.SCF"},
+      {"a symbolic link named Test.Scf",
+       Beside([](const std::string& path) { ASSERT_EQ(symlink("sprite.bin", path.c_str()), 0); },
+              {{"sprite.bin", Record(0, 6)}}),
+       0, "", "Test.Scf"},
+      // Only ASCII letters fold: a long s is "s" in Unicode's folding.
+      {"named te\u017Ft.SCF", Bytes(Record(0, 1)), 1, kNoFile, "te\xC5\xBFt.SCF"},
       // A file the system calls empty is empty, whatever reads would give.
       {"a link to a zero-length file with content",
        [](const std::string& path) { ASSERT_EQ(symlink("/proc/self/environ", path.c_str()), 0); },

@@ -33,11 +33,6 @@ struct Case {
   int shownColour;  // the colour at the stripe in frame 1, 0 for nothing shown
 };
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 TEST(SpriteFileArgument, ServesTheFileAsTestScfOrNamesWhatIsWrong) {
@@ -70,6 +65,13 @@ TEST(SpriteFileArgument, ServesTheFileAsTestScfOrNamesWhatIsWrong) {
        0, "", "", 10},
       {"a missing file", [](const TempDir&) { return std::vector<std::string>{"missing.SCF"}; }, 2,
        "", "scfview: missing.SCF: no such file\n", 0},
+      // The machine's argument is a host path: its case counts, as the host's does.
+      {"a path in another case than the file's",
+       [](const TempDir& dir) {
+         WriteSpriteFile(dir / "ship.SCF", {Striped("", 12)});
+         return std::vector<std::string>{"SHIP.SCF"};
+       },
+       2, "", "scfview: SHIP.SCF: no such file\n", 0},
       {"a folder",
        [](const TempDir& dir) {
          mkdir((dir / "sprites").c_str(), 0755);

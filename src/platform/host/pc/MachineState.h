@@ -16,8 +16,10 @@
 
 namespace host {
 
-// A record file's descriptor and the bytes read ahead of the program.
+// A record file's descriptor and the bytes read ahead of the program, read
+// at a position of its own so that copies of one descriptor never meet.
 struct OpenFile {
+  uint64_t offset = 0;            // of the next byte to read ahead
   std::unique_ptr<char[]> ahead;  // taken at the first read
   size_t capacity = 0;            // of `ahead`
   size_t held = 0;                // bytes in `ahead`
@@ -28,6 +30,9 @@ struct MachineState {
   Settings settings;
   std::unique_ptr<Display> display;
   GraphicsScreen graphics;  // cleared as the graphics mode is entered
+  // The screen's pages are still the zeroed ones the record came with: the
+  // first mode entry need not clear them (nor fault in the undrawn ones).
+  bool graphicsFresh = false;
   TextScreen text{};
   bool graphicsShown = false;  // the monitor shows the graphics screen
   bool displayOpen = false;    // the display holds the output device
@@ -37,8 +42,16 @@ struct MachineState {
   uint64_t heapUsed = 0;
   std::vector<void*> heapBlocks;      // given back when the machine is switched off
   std::map<int, OpenFile> openFiles;  // by descriptor, closed likewise
+  // The file each name opened for reading the first time, by the name the
+  // program gave: opening it again reads that file, whatever the name
+  // finds by then.
+  std::map<std::string, SharedDescriptor> heldFiles;
 
   MachineState() = default;
+  // From calloc, zeroed: a record this size comes as fresh pages, which a
+  // default-initialised screen leaves untouched until drawn on.
+  static void* operator new(size_t size);
+  static void operator delete(void* record);
   MachineState(const MachineState&) = delete;
   MachineState& operator=(const MachineState&) = delete;
   ~MachineState();
