@@ -27,7 +27,8 @@ set(SCFVIEW_HOST_QUOTING_SOURCES ${_host}/files/Quoted.cpp)
 set(SCFVIEW_HOST_FILE_SOURCES ${_host}/files/InputFile.cpp ${_host}/files/OutputFile.cpp)
 
 # The display table and what every display shares; the headless display,
-# which every build has; the web page's display; modules (native only).
+# which every build has; the web page's display; modules and the loaders
+# of those the displays use (native only).
 set(SCFVIEW_HOST_DISPLAY_BASE_SOURCES ${_host}/displays/Display.cpp)
 set(SCFVIEW_HOST_DISPLAY_SOURCES
   ${_host}/displays/DisplaySetting.cpp
@@ -35,8 +36,11 @@ set(SCFVIEW_HOST_DISPLAY_SOURCES
   ${_host}/displays/headless/HeadlessDisplay.cpp
 )
 set(SCFVIEW_HOST_PICTURE_SCALING_SOURCES ${_host}/displays/PictureScaling.cpp)
-set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp)
+set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp ${_host}/compress/CompressModule.cpp)
 set(SCFVIEW_HOST_WEB_DISPLAY_SOURCES ${_host}/displays/web/TextPicture.cpp ${_host}/displays/web/WebDisplay.cpp)
+
+# zlib's compression, the module scfview-compress.so.
+set(SCFVIEW_HOST_COMPRESS_SOURCES ${_host}/compress/Compress.cpp ${_host}/compress/CompressExport.cpp)
 
 # PNG files, for scftool, the tests and the snapshot module.
 set(SCFVIEW_HOST_PNG_SOURCES ${_host}/png/Png.cpp ${_host}/png/PngImageData.cpp)

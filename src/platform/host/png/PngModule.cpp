@@ -8,22 +8,9 @@ namespace {
 // The module's functions, loaded once; nullptr with the reason when they
 // cannot be had.
 const PngModuleFunctions* Functions(std::string& error) {
-  static bool tried = false;
-  static const PngModuleFunctions* functions = nullptr;
   static std::string why;
-  if (!tried) {
-    tried = true;
-    using Export = decltype(&scfview_png_functions);
-    auto get = reinterpret_cast<Export>(
-        LoadModuleFunction("scfview-png.so", "scfview_png_functions", why));
-    if (get != nullptr) {
-      functions = get();
-      if (functions == nullptr || functions->interfaceVersion != kPngModuleInterface) {
-        functions = nullptr;
-        why = "scfview-png.so is from another build of scfview";
-      }
-    }
-  }
+  static const PngModuleFunctions* functions = LoadModuleTable<PngModuleFunctions>(
+      "scfview-png.so", "scfview_png_functions", kPngModuleInterface, why);
   if (functions == nullptr) error = why;
   return functions;
 }

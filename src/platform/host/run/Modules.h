@@ -14,4 +14,22 @@ namespace host {
 // why and naming the paths tried.
 void* LoadModuleFunction(const char* file, const char* symbol, std::string& error);
 
+// Loads the module file and calls its export symbol, a function that hands
+// out the module's table of functions (a Table whose interfaceVersion is
+// interfaceVersion when module and program are of one build). nullptr on
+// failure, with error saying why.
+template <typename Table>
+const Table* LoadModuleTable(const char* file, const char* symbol, int interfaceVersion,
+                             std::string& error) {
+  using Export = const Table* (*)();
+  auto get = reinterpret_cast<Export>(LoadModuleFunction(file, symbol, error));
+  if (get == nullptr) return nullptr;
+  const Table* table = get();
+  if (table == nullptr || table->interfaceVersion != interfaceVersion) {
+    error = std::string(file) + " is from another build of scfview";
+    return nullptr;
+  }
+  return table;
+}
+
 }  // namespace host
