@@ -18,11 +18,6 @@ namespace {
 
 const std::string kBuildFolder = std::filesystem::path(SCFVIEW_BINARY).parent_path().string();
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
-}
-
 bool Loaded(const std::vector<std::string>& libraries, const std::string& name) {
   return std::any_of(libraries.begin(), libraries.end(), [&](const std::string& library) {
     return library.substr(library.rfind('/') + 1).rfind(name, 0) == 0;
@@ -75,9 +70,10 @@ TEST(Modules, RunsWithoutAWindowLoadNoWindowLibraryAndLibpngOnlyForSnapshots) {
   }
 }
 
-// Without a usable window module there is no window display: auto goes on to
-// the next display, and asking for the window fails as without a display
-// server. A module in the current folder is never taken.
+// Without a usable window module (missing, broken, or of another build)
+// there is no window display: auto goes on to the next display, and asking
+// for the window fails as without a display server. A module in the current
+// folder is never taken.
 TEST(Modules, WithoutTheWindowModuleAutoGoesOnAndTheWindowFails) {
   struct Case {
     const char* what;
@@ -90,7 +86,10 @@ TEST(Modules, WithoutTheWindowModuleAutoGoesOnAndTheWindowFails) {
        [](const std::string& module) { WriteBytes(module, "not an ELF file\n"); }, "cannot load "},
       {"without the display's export",
        [](const std::string& module) { Copy(kBuildFolder + "/scfview-png.so", module); },
-       "has no scfview_window_display"},
+       "has no scfview_window_functions"},
+      {"from another build",
+       [](const std::string& module) { Copy(OTHER_BUILD_WINDOW_MODULE, module); },
+       "is from another build of scfview"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

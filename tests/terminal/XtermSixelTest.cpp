@@ -10,6 +10,7 @@
 
 #include "XSession.h"
 #include "platform/host/displays/PictureScaling.h"
+#include "platform/core/Palette.h"
 #include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 
@@ -23,8 +24,6 @@ namespace {
 constexpr char kXterm[] = "/usr/bin/xterm";
 constexpr int kColumns = 200, kRows = 60;
 constexpr uint32_t kBackground = 0x336699;  // the terminal's own, none of the palette's
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
   for (int waited = 0; waited < timeoutMs; waited += 25) {
@@ -43,7 +42,7 @@ int NearestPaletteColour(uint32_t rgb) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
       long delta = static_cast<long>((rgb >> shift) & 0xFF) -
-                   static_cast<long>((host::kPalette[c] >> shift) & 0xFF);
+                   static_cast<long>((kDefaultPalette[c] >> shift) & 0xFF);
       d += delta * delta;
     }
     if (bestDistance < 0 || d < bestDistance) {

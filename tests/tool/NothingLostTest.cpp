@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "ToolSupport.h"
+#include "platform/host/files/OutputFile.h"
 
 using namespace testing_support;
 using namespace tool_testing;
@@ -79,7 +82,7 @@ TEST(NothingLost, ExistingOutputIsReplacedOnlyWithForce) {
   WriteBytes(dir / "f/frame-16.png", "old");
   std::remove((dir / "f/frame-01.png").c_str());
   EXPECT_EQ(RunTool({"frames", kSample, "--dir", "f"}, dir.path()).exitCode, 1);
-  EXPECT_FALSE(PathExists(dir / "f/frame-01.png"));
+  EXPECT_FALSE(Exists(dir / "f/frame-01.png"));
   EXPECT_EQ(ReadBytes(dir / "f/frame-16.png"), "old");
   EXPECT_EQ(RunTool({"frames", kSample, "--dir", "f", "--force"}, dir.path()).exitCode, 0);
   EXPECT_EQ(Entries(dir / "f").size(), 16u);
@@ -110,7 +113,7 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(dir / "s.SCF"), old);
     r = RunToolLimited({"frames", kSample, "-o", "s.SCF.png", "--scale", "8"}, dir.path(), killed);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_FALSE(PathExists(dir / "s.SCF.png"));
+    EXPECT_FALSE(Exists(dir / "s.SCF.png"));
 
     if (!killed) {
       EXPECT_EQ(r.exitCode, 1);
@@ -121,6 +124,33 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     if (!killed || MakesUnnamedFiles(dir.path())) {
       EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"s.SCF"});
     }
+  }
+}
+
+// A signal that ends the process, sent while a replacement's temporary
+// file has its name (after the link, before the rename), waits until the
+// file is in place and the name gone: the process ends by it, leaving the
+// new file and nothing else.
+TEST(NothingLost, ASignalBetweenTheLinkAndTheRenameLeavesNothing) {
+  static int signalSent = 0;
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    WriteBytes(dir / "out.png", "old");
+    signalSent = signal;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      host::SetPlacingHookForTests([] { kill(getpid(), signalSent); });
+      std::string error;
+      host::WriteOutputFile(dir / "out.png", "new", true, error);
+      _exit(0);  // not reached: the signal ends the process first
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.png"});
+    EXPECT_EQ(ReadBytes(dir / "out.png"), "new");
   }
 }
 
@@ -369,8 +399,8 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
-    EXPECT_FALSE(PathExists(dir / "out.SCF"));
-    EXPECT_FALSE(PathExists(dir / "out.png"));
+    EXPECT_FALSE(Exists(dir / "out.SCF"));
+    EXPECT_FALSE(Exists(dir / "out.png"));
   }
 }
 

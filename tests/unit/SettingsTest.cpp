@@ -1,25 +1,28 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
-#include "platform/host/run/Settings.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "platform/host/displays/terminal/TerminalQuery.h"
+#include "platform/host/pc/MachineState.h"
+#include "platform/host/run/Settings.h"
+#include "support/TestSupport.h"
 
 using host::KeyEvent;
+using testing_support::FakeEnvironment;
+using testing_support::LookUpFake;
 
 namespace {
 
-std::map<std::string, std::string> g_env;
-const char* Lookup(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
 bool Read(std::map<std::string, std::string> env, host::Settings& s, std::string& error) {
-  g_env = std::move(env);
-  return host::ReadSettings(s, error, Lookup);
+  FakeEnvironment() = std::move(env);
+  return host::ReadSettings(s, error, LookUpFake);
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
   // The terminal's own setting, as its table entry lists it.
-  const host::DisplaySetting* terminalOutput = nullptr;
+  const host::SettingRow* terminalOutput = nullptr;
   for (auto setting = host::FindDisplay("terminal")->settings; *setting != nullptr; ++setting) {
     if (std::string((*setting)->name) == "SCFVIEW_TERMINAL") terminalOutput = *setting;
   }
@@ -128,4 +131,23 @@ TEST(Settings, BadValuesAreShownEscapedAndCut) {
   EXPECT_LT(error.size(), 600u);
   EXPECT_NE(error.find("SCFVIEW_KEYS="), std::string::npos) << error;
   EXPECT_NE(error.find("..."), std::string::npos) << error;
+}
+
+// The snapshot folder is the one named at start: swapped for a link to
+// another folder mid-run, the later snapshots still go to it, and nothing
+// lands in the link's target.
+TEST(Settings, TheSnapshotFolderIsTheOneNamedAtStart) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+  host::Settings s;
+  std::string error;
+  ASSERT_TRUE(Read({{"SCFVIEW_SNAPSHOT", dir / "snap"}}, s, error)) << error;
+  host::BootMachine(s, host::MakeHeadlessDisplay());
+  host::SnapshotFinal();
+  ASSERT_EQ(std::rename((dir / "snap").c_str(), (dir / "moved").c_str()), 0);
+  ASSERT_EQ(symlink("elsewhere", (dir / "snap").c_str()), 0);
+  host::TheMachine().text.chars[0][0] = 'X';
+  host::SnapshotFinal();
+  EXPECT_EQ(testing_support::ReadBytes(dir / "moved/text.txt").substr(0, 2), "X\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
 }

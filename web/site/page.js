@@ -2,7 +2,6 @@
 // address, the keys, and each run of the program as a new instance (a machine
 // just switched on), so that starting again never carries anything over.
 import createScfview from './scfview.js';
-import { CP437_HIGH, pcKeyOf } from './keys.js';
 import { Screen } from './screen.js';
 
 const $ = (id) => document.getElementById(id);
@@ -40,23 +39,13 @@ function showProblem(text) {
   problem.hidden = !text;
 }
 
-function textOf(chars, columns, rows) {
-  const lines = [];
-  for (let row = 0; row < rows; ++row) {
-    let line = '';
-    for (let column = 0; column < columns; ++column) {
-      const code = chars[row * columns + column];
-      line += code >= 128 ? CP437_HIGH[code - 128] : code >= 32 ? String.fromCharCode(code) : ' ';
-    }
-    lines.push(line.trimEnd());
-  }
-  return lines.join('\n');
-}
-
 // What the machine's web display calls, for one run.
 function pageFor(thisRun) {
   const current = () => run === thisRun;
   return {
+    palette(colours) {
+      if (current()) screen.usePalette(colours);
+    },
     open(square) {
       thisRun.square = square;
     },
@@ -68,18 +57,20 @@ function pageFor(thisRun) {
         performance.mark('first-frame');
       }
     },
-    showText(pixels, width, height, chars, columns, rows, square) {
+    showText(pixels, width, height, text, square) {
       if (!current()) return;
       thisRun.square = square;
       screen.draw(pixels, width, height, square);
-      $('text-screen').textContent = textOf(chars, columns, rows);
+      $('text-screen').textContent = text;
     },
     nextKey(wake) {
       if (!current()) return;
+      thisRun.ready = true;  // the program runs: it can be asked about keys
       ++waits;
-      if (thisRun.keys.length > 0) {
+      const key = takeKey(thisRun);
+      if (key !== null) {
         setState('running');
-        wake(thisRun.keys.shift());
+        wake(key);
       } else {
         thisRun.wake = wake;
         setState('waiting');
@@ -88,15 +79,59 @@ function pageFor(thisRun) {
   };
 }
 
-function typed(key) {
+// The key the program reads for a key description (see sendKey), as its web
+// display makes it, or null when the PC has no such key. Asks the current
+// run's program, which must be running (the browser tests ask it too).
+export function pcKeyOf(description, thisRun = run) {
+  const program = thisRun.module;
+  const value = new TextEncoder().encode(String(description.key ?? ''));
+  program.HEAPU8.set(value, program._scfview_page_key_value(value.length));
+  const flag = (held) => (held ? 1 : 0);
+  const key = program._scfview_page_key(flag(description.ctrl), flag(description.alt),
+                                        flag(description.altGraph), flag(description.composing));
+  return key < 0 ? null : key;
+}
+
+// The first key held for the program that the PC has, or null.
+function takeKey(thisRun) {
+  while (thisRun.keys.length > 0) {
+    const key = pcKeyOf(thisRun.keys.shift(), thisRun);
+    if (key !== null) return key;
+  }
+  return null;
+}
+
+// A keydown as sendKey takes it.
+export function describeKey(event) {
+  return {
+    key: event.key, code: event.code, ctrl: event.ctrlKey, shift: event.shiftKey,
+    alt: event.altKey, altGraph: event.getModifierState('AltGraph'), composing: event.isComposing,
+  };
+}
+
+// Hands a key to the program, described as the browser describes a keydown:
+//   sendKey({ key: 'ArrowRight', code: 'ArrowRight', ctrl: false, shift: false, alt: false })
+// key is KeyboardEvent.key (the character typed, or the key's name); ctrl,
+// alt, altGraph (getModifierState('AltGraph')) and composing (isComposing)
+// may be left out when false. code and shift may be given as the browser has
+// them; the program goes by key, which already says what Shift did. The
+// program's web display turns it into the PC's key
+// (src/platform/host/displays/web/WebKeys.cpp).
+// True when the program takes the key, false when the PC has no such key
+// (which a keydown then leaves to the browser). Keys come in turn; those
+// given before the program runs wait for it. The page's keyboard and its
+// on-screen keys both come here.
+export function sendKey(description) {
+  if (!run || run.done) return false;
+  if (run.ready && pcKeyOf(description) === null) return false;
+  run.keys.push(description);
   if (run.wake) {
     const wake = run.wake;
     run.wake = null;
     setState('running');
-    wake(key);
-  } else {
-    run.keys.push(key);
+    wake(takeKey(run));
   }
+  return true;
 }
 
 function ended(thisRun, code) {
@@ -116,7 +151,11 @@ function ended(thisRun, code) {
 }
 
 async function start() {
-  const thisRun = { keys: [], wake: null, done: false, errors: [], square: false };
+  // keys: descriptions given to the program, not yet read; module: its
+  // instance, ready once it runs.
+  const thisRun = {
+    keys: [], wake: null, done: false, errors: [], square: false, module: null, ready: false,
+  };
   run = thisRun;
   waits = 0;
   ++runs;
@@ -129,7 +168,8 @@ async function start() {
   const compiled = await program;
   if (run !== thisRun) return;
   try {
-    await createScfview({
+    // The object handed over becomes the instance (Module).
+    thisRun.module = {
       scfviewSettings: settings,
       scfviewSprite: sprite.bytes,
       scfviewPage: pageFor(thisRun),
@@ -147,7 +187,8 @@ async function start() {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
         return {};
       },
-    });
+    };
+    await createScfview(thisRun.module);
   } catch (error) {
     if (run === thisRun && !thisRun.done) showProblem(`The program could not start: ${error}`);
   }
@@ -178,11 +219,7 @@ async function useFile(file) {
 // Keys for the program while the canvas has the focus; the ones the PC has
 // are kept from scrolling or leaving the page.
 canvas.addEventListener('keydown', (event) => {
-  if (!run || run.done) return;
-  const key = pcKeyOf(event);
-  if (key === null) return;
-  event.preventDefault();
-  typed(key);
+  if (sendKey(describeKey(event))) event.preventDefault();
 });
 canvas.addEventListener('pointerdown', () => canvas.focus());
 

@@ -1,14 +1,6 @@
 // The machine's screens on the page's canvas: colour numbers through the
-// palette, one canvas pixel each; CSS scales the canvas to the window with
+// machine's palette, one canvas pixel each; CSS scales the canvas to the window with
 // nearest-neighbour pixels and the shape the monitor gives it.
-
-// The default palette as red, green, blue.
-export const PALETTE = [
-  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
-  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
-  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
-  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
-];
 
 // Width over height as the monitor shows each screen: 4:3, or square pixels.
 // The 200-line text screen is drawn twice over on a VGA (640 x 400).
@@ -22,6 +14,12 @@ export class Screen {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
     this.image = null;
+    this.palette = [];
+  }
+
+  // The sixteen colours as 0xRRGGBB, which the machine gives before it draws.
+  usePalette(colours) {
+    this.palette = Array.from(colours, (rgb) => [(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff]);
   }
 
   // Draws width x height colour numbers (0 to 15, row by row).
@@ -35,7 +33,7 @@ export class Screen {
     }
     const rgba = this.image.data;
     for (let i = 0, o = 0; i < width * height; ++i, o += 4) {
-      const colour = PALETTE[pixels[i] & 15];
+      const colour = this.palette[pixels[i] & 15];
       rgba[o] = colour[0];
       rgba[o + 1] = colour[1];
       rgba[o + 2] = colour[2];

@@ -9,8 +9,8 @@ namespace {
 // cannot be had.
 const CompressModuleFunctions* Functions(std::string& error) {
   static std::string why;
-  static const CompressModuleFunctions* functions = LoadModuleTable<CompressModuleFunctions>(
-      "scfview-compress.so", "scfview_compress_functions", kCompressModuleInterface, why);
+  static const auto* functions = static_cast<const CompressModuleFunctions*>(LoadModuleTable(
+      "scfview-compress.so", "scfview_compress_functions", kCompressModuleInterface, why));
   if (functions == nullptr) error = why;
   return functions;
 }

@@ -1,18 +1,26 @@
 // The machine's screen in a web page. The page (web/site) draws the colour
-// numbers it is handed on a canvas with the palette, and queues the keys typed
-// on it. Waiting for a key suspends the program through Asyncify until the
-// page has one, so a page that waits runs nothing at all.
+// numbers it is handed on a canvas with the palette it is given, and hands
+// over the keys typed on it as the browser describes them (WebKeys.h).
+// Waiting for a key suspends the program through Asyncify until the page has
+// one, so a page that waits runs nothing at all.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/core/Palette.h"
 #include "platform/host/displays/DisplayTable.h"
-#include "platform/host/pc/MachineState.h"
+#include "platform/host/displays/Utf8.h"
 #include "platform/host/displays/web/TextPicture.h"
+#include "platform/host/displays/web/WebKeys.h"
+#include "platform/host/pc/CodePage437.h"
+#include "platform/host/pc/MachineState.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
+EM_JS(void, scfview_page_palette, (const uint32_t* colours, int count), {
+  Module.scfviewPage.palette(HEAPU32.slice(colours >> 2, (colours >> 2) + count));
+});
 EM_JS(void, scfview_page_open, (int square), {
   Module.scfviewPage.open(square != 0);
 });
@@ -20,12 +28,12 @@ EM_JS(void, scfview_page_present, (const uint8_t* pixels, int width, int height)
   Module.scfviewPage.present(HEAPU8.subarray(pixels, pixels + width * height), width, height);
 });
 EM_JS(void, scfview_page_show_text, (const uint8_t* pixels, int width, int height,
-                                     const uint8_t* chars, int columns, int rows, int square), {
+                                     const char* text, int length, int square), {
   Module.scfviewPage.showText(HEAPU8.subarray(pixels, pixels + width * height), width, height,
-                              HEAPU8.slice(chars, chars + columns * rows), columns, rows,
+                              new TextDecoder().decode(HEAPU8.subarray(text, text + length)),
                               square != 0);
 });
-// The next key as kind * 256 + code. The page calls back at once when it has
+// The next key as PageKeyCode gave it. The page calls back at once when it has
 // one queued, else when one is typed; meanwhile the program is unwound.
 // Exiting after a wait throws ExitStatus out of the rewind: that is the
 // process ending as it should, so it stops here rather than in the page.
@@ -45,12 +53,32 @@ EM_JS(int, scfview_page_next_key, (), {
 namespace host {
 namespace {
 
-// The kinds of key as the page numbers them.
-constexpr int kPageCharacter = 0, kPageExtended = 1;
+// A key for the page to keep until the program reads it: kind * 256 + code.
+int PageKeyCode(KeyEvent key) { return static_cast<int>(key.kind) << 8 | key.code; }
+KeyEvent KeyOfPageCode(int code) {
+  return {static_cast<KeyEvent::Kind>(code >> 8), static_cast<uint8_t>(code & 0xFF)};
+}
+
+// The text screen as text, for the page to give screen readers: a line a
+// row without its trailing blanks, control characters as blanks.
+std::string TextOf(const TextScreen& text) {
+  std::string out;
+  for (int row = 0; row < kTextRows; ++row) {
+    if (row > 0) out += '\n';
+    int end = kTextColumns;
+    auto blank = [](uint8_t c) { return c <= ' ' || c == 0xFF; };  // 255: no-break space
+    while (end > 0 && blank(text.chars[row][end - 1])) --end;
+    for (int column = 0; column < end; ++column) {
+      uint8_t c = text.chars[row][column];
+      AppendCharacter(out, c < ' ' ? ' ' : UnicodeOfCp437(c));
+    }
+  }
+  return out;
+}
 
 class WebDisplay final : public Display {
  public:
-  explicit WebDisplay(bool square) : square_(square) {}
+  explicit WebDisplay(bool square) : square_(square) { scfview_page_palette(kDefaultPalette, 16); }
 
   bool OpenGraphics(const GraphicsScreen&) override {
     outputSinceGraphics_.clear();
@@ -65,14 +93,7 @@ class WebDisplay final : public Display {
     scfview_page_present(&screen.pixels[0][0], kScreenWidth, kScreenHeight);
   }
 
-  KeyEvent WaitKey() override {
-    int key = scfview_page_next_key();
-    int kind = key >> 8;
-    auto code = static_cast<uint8_t>(key & 0xFF);
-    if (kind == kPageCharacter) return CharacterKey(code);
-    if (kind == kPageExtended) return ExtendedKey(code);
-    return BreakKey();
-  }
+  KeyEvent WaitKey() override { return KeyOfPageCode(scfview_page_next_key()); }
 
   void WriteOutput(const char* bytes, size_t count) override {
     outputSinceGraphics_.append(bytes, count);
@@ -95,8 +116,9 @@ class WebDisplay final : public Display {
  private:
   void ShowTextScreen(const TextScreen& text) {
     DrawTextScreen(text, picture_);
-    scfview_page_show_text(&picture_[0][0], kTextPictureWidth, kTextPictureHeight,
-                           &text.chars[0][0], kTextColumns, kTextRows, square_);
+    std::string shown = TextOf(text);
+    scfview_page_show_text(&picture_[0][0], kTextPictureWidth, kTextPictureHeight, shown.data(),
+                           static_cast<int>(shown.size()), square_);
   }
 
   bool square_;
@@ -104,13 +126,33 @@ class WebDisplay final : public Display {
   uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   return std::make_unique<WebDisplay>(settings.Get(kAspectSetting) == kAspectSquare);
 }
 
-const DisplaySetting* const kSettings[] = {&kAspectSetting, nullptr};
+const SettingRow* const kSettings[] = {&kAspectSetting, nullptr};
 
 }  // namespace
+
+// A keydown the page saw (page.js, sendKey), as the key the program will
+// read: what the page keeps for WaitKey; -1 when the PC has no such key,
+// which the page then leaves to the browser. The page first writes the key
+// value (KeyboardEvent.key) where scfview_page_key_value says. Pure, so the
+// page may ask while the program waits.
+namespace {
+std::string pageKeyValue;
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE char* scfview_page_key_value(int length) {
+  pageKeyValue.assign(static_cast<size_t>(length), '\0');
+  return pageKeyValue.data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int scfview_page_key(int ctrl, int alt, int altGraph,
+                                                     int composing) {
+  std::optional<HostKey> hostKey =
+      WebKeyOf({pageKeyValue, ctrl != 0, alt != 0, altGraph != 0, composing != 0});
+  std::optional<KeyEvent> pcKey = hostKey ? PcKeyOf(*hostKey) : std::nullopt;
+  return pcKey ? PageKeyCode(*pcKey) : -1;
+}
 
 // Only when named: the page's script names it (web/pre.js).
 extern const DisplayEntry kWebDisplay = {

@@ -6,35 +6,36 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
+#include "platform/host/displays/window/WindowModule.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/Modules.h"
-#include "platform/host/displays/window/WindowModule.h"
 
 namespace host {
 namespace {
 
 constexpr char kModuleFile[] = "scfview-window.so";
 
-const DisplaySetting kScaleSetting = {"SCFVIEW_SCALE", "1 to 8", "2", 2, ParseDigitIn<1, 8>};
-const DisplaySetting kFullscreenSetting = {"SCFVIEW_FULLSCREEN", "0, 1", "0", 0,
-                                           ParseDigitIn<0, 1>};
-const DisplaySetting* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
-                                           nullptr};
+constexpr const char* kOffOn[] = {"0", "1"};
+const SettingRow kScaleSetting = {
+    .name = "SCFVIEW_SCALE", .kind = SettingKind::Number, .low = 1, .high = 8, .fallback = "2"};
+const SettingRow kFullscreenSetting = {
+    .name = "SCFVIEW_FULLSCREEN", .kind = SettingKind::Word, .words = kOffOn, .fallback = "0"};
+const SettingRow* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
+                                       nullptr};
 
-using MakeWindow = decltype(&scfview_window_display);
-
-// The module's export, loaded once; nullptr with the reason when it cannot be.
-MakeWindow LoadedModule(std::string*& why) {
+// The module's table, loaded once; nullptr with the reason when it cannot
+// be, also when it is from another build: then there is no window display.
+const WindowModuleFunctions* LoadedModule(std::string*& why) {
   static bool tried = false;
-  static MakeWindow make = nullptr;
+  static const WindowModuleFunctions* functions = nullptr;
   static std::string error;
   if (!tried) {
     tried = true;
-    make = reinterpret_cast<MakeWindow>(
-        LoadModuleFunction(kModuleFile, "scfview_window_display", error));
+    functions = static_cast<const WindowModuleFunctions*>(
+        LoadModuleTable(kModuleFile, "scfview_window_functions", kWindowModuleInterface, error));
   }
   why = &error;
-  return make;
+  return functions;
 }
 
 // The window display without its module: the graphics mode cannot start,
@@ -72,18 +73,13 @@ bool CanRunHere() {
   EndAbandoningDisplay(1, true);
 }
 
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   WindowOptions options{settings.Get(kScaleSetting), settings.Get(kAspectSetting) == kAspectSquare,
                         settings.Get(kFullscreenSetting) == 1, ConnectionLost};
   std::string* why = nullptr;
-  MakeWindow make = LoadedModule(why);
-  if (make == nullptr) return std::make_unique<UnavailableWindow>(*why);
-  Display* display = make(kWindowModuleInterface, &options);
-  if (display == nullptr) {
-    return std::make_unique<UnavailableWindow>(std::string(kModuleFile) +
-                                               " is from another build of scfview");
-  }
-  return std::unique_ptr<Display>(display);
+  const WindowModuleFunctions* module = LoadedModule(why);
+  if (module == nullptr) return std::make_unique<UnavailableWindow>(*why);
+  return std::unique_ptr<Display>(module->makeDisplay(options));
 }
 
 }  // namespace
