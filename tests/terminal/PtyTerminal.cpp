@@ -26,7 +26,7 @@ long long NowMs() {
 }  // namespace
 
 PtyTerminal::PtyTerminal(const std::string& folder, std::map<std::string, std::string> env,
-                         int columns, int rows, int width, int height) {
+                         int columns, int rows, int width, int height, const std::string& program) {
   env.try_emplace("PATH", "/usr/bin:/bin");
   env.try_emplace("TERM", "xterm-256color");
   std::vector<std::string> envStrings;
@@ -45,7 +45,7 @@ PtyTerminal::PtyTerminal(const std::string& folder, std::map<std::string, std::s
     std::vector<char*> envp;
     for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    char* args[] = {const_cast<char*>(SCFVIEW_BINARY), nullptr};
+    char* args[] = {const_cast<char*>(program.c_str()), nullptr};
     execve(args[0], args, envp.data());
     _exit(127);
   }

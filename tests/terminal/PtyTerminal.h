@@ -20,11 +20,12 @@ struct TimedAnswer {
 
 class PtyTerminal {
  public:
-  // Starts scfview in the folder with exactly this environment (TERM and
-  // PATH added unless given; a variable given as empty is left unset) on a terminal of columns x
-  // rows cells and width x height pixels (0: not told).
+  // Starts scfview (the build's, or program) in the folder with exactly this
+  // environment (TERM and PATH added unless given; a variable given as empty
+  // is left unset) on a terminal of columns x rows cells and width x height
+  // pixels (0: not told).
   PtyTerminal(const std::string& folder, std::map<std::string, std::string> env, int columns,
-              int rows, int width = 0, int height = 0);
+              int rows, int width = 0, int height = 0, const std::string& program = SCFVIEW_BINARY);
   ~PtyTerminal();  // kills scfview if it still runs
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;

@@ -1,8 +1,10 @@
 // Which output the terminal display chooses from the terminal's answers, and
 // the kitty images it sends, read back: scfview on a pretend terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -210,8 +212,9 @@ std::string Base64Decode(const std::string& text) {
 }
 
 // The graphics commands in the bytes but for queries, in order, with their payloads put
-// together across chunks; a=T images decoded.
-std::vector<KittyImage> KittyCommands(const std::string& bytes) {
+// together across chunks; a=T images decoded, zlib-compressed ones or, if not compressed,
+// plain ones (those in the other form get no pixels).
+std::vector<KittyImage> KittyCommands(const std::string& bytes, bool compressed = true) {
   std::vector<KittyImage> commands;
   std::string payload;
   bool inImage = false;
@@ -246,10 +249,17 @@ std::vector<KittyImage> KittyCommands(const std::string& bytes) {
       std::string packed = Base64Decode(payload);
       std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
       uLongf size = rgb.size();
-      if (image.keys["o"] != "z" || image.keys["f"] != "24" ||
-          uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
-                     packed.size()) != Z_OK ||
-          size != rgb.size()) {
+      bool decoded = false;
+      if (!compressed) {
+        decoded = image.keys.count("o") == 0 && packed.size() == rgb.size();
+        if (decoded) std::copy(packed.begin(), packed.end(), rgb.begin());
+      } else {
+        decoded = image.keys["o"] == "z" &&
+                  uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                             packed.size()) == Z_OK &&
+                  size == rgb.size();
+      }
+      if (image.keys["f"] != "24" || !decoded) {
         image.width = image.height = 0;
         continue;
       }
@@ -313,6 +323,86 @@ TEST(TerminalOutput, KittyImagesAreTheScreenReplacedUnderOneIdAndDeletedAtTheEnd
   // Then the main screen back.
   EXPECT_NE(terminal.output().find("\x1b[?1049l", terminal.output().rfind("\x1b_G")),
             std::string::npos);
+}
+
+// zlib (through the module scfview-compress.so) is loaded for kitty
+// pictures only.
+TEST(TerminalOutput, OnlyKittyPicturesLoadZlib) {
+  struct Case {
+    const char* terminal;
+    Output output;
+  };
+  for (Case c : {Case{"blocks", Output::Blocks}, Case{"sixel", Output::Sixel},
+                 Case{"kitty", Output::Kitty}}) {
+    SCOPED_TRACE(c.terminal);
+    TempDir dir;
+    WriteBytes(dir / "test.SCF", ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF"));
+    PtyTerminal terminal(dir.path(),
+                         {{"SCFVIEW_DISPLAY", "terminal"},
+                          {"SCFVIEW_TERMINAL", c.terminal},
+                          {"LD_DEBUG", "files"},
+                          {"LD_DEBUG_OUTPUT", dir / "ld"}},
+                         160, 48, 1280, 960);
+    terminal.AnswerWith({{0, kDa1Plain}});
+    ASSERT_TRUE(terminal.PumpUntil([&] { return OutputIn(terminal.output()) == c.output; }));
+    terminal.Type("\x1b");
+    EXPECT_EQ(terminal.Wait(), 0);
+    std::vector<std::string> libraries = LoadedLibraries(dir / "ld");
+    auto loaded = [&](const std::string& name) {
+      return std::any_of(libraries.begin(), libraries.end(), [&](const std::string& library) {
+        return library.substr(library.rfind('/') + 1).rfind(name, 0) == 0;
+      });
+    };
+    ASSERT_TRUE(loaded("libc.so")) << "LD_DEBUG gave nothing";
+    bool kitty = c.output == Output::Kitty;
+    EXPECT_EQ(loaded("libz.so"), kitty);
+    EXPECT_EQ(loaded("scfview-compress.so"), kitty);
+  }
+}
+
+// Without the module the kitty pictures are the same pixels, uncompressed,
+// and the display says so once.
+TEST(TerminalOutput, WithoutTheCompressionModuleKittyPicturesGoUncompressed) {
+  TempDir dir;
+  WriteBytes(dir / "test.SCF", ReadBytes(std::string(SCFVIEW_SOURCE_DIR) + "/examples/test.SCF"));
+  // The program with the PNG module for its snapshots, but not that one.
+  const std::string build =
+      std::string(SCFVIEW_BINARY).substr(0, std::string(SCFVIEW_BINARY).rfind('/'));
+  mkdir((dir / "bin").c_str(), 0755);
+  WriteBytes(dir / "bin/scfview-png.so", ReadBytes(build + "/scfview-png.so"));
+  WriteBytes(dir / "bin/scfview", ReadBytes(SCFVIEW_BINARY));
+  chmod((dir / "bin/scfview").c_str(), 0755);
+  PtyTerminal terminal(dir.path(),
+                       {{"SCFVIEW_DISPLAY", "terminal"}, {"SCFVIEW_SNAPSHOT", dir / "snap"}}, 160,
+                       48, 1280, 960, dir / "bin/scfview");
+  terminal.AnswerWith({{0, kKittyOk + kDa1Plain}});
+  // Images whose last chunk has come (cheaper than decoding megabytes each time).
+  auto images = [&] {
+    size_t count = 0;
+    for (size_t at = terminal.output().find("m=0;"); at != std::string::npos;
+         at = terminal.output().find("m=0;", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  ASSERT_TRUE(terminal.PumpUntil([&] { return images() >= 1; }));
+  terminal.Type("M");
+  ASSERT_TRUE(terminal.PumpUntil([&] { return images() >= 2; }));
+  terminal.Type("\x1b");
+  EXPECT_EQ(terminal.Wait(), 0);
+  std::vector<KittyImage> commands = KittyCommands(terminal.output(), false);
+  ASSERT_EQ(commands.size(), 3u);
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(CompareWithSnapshot(commands[static_cast<size_t>(n)], SnapshotPath(dir, n + 1)), "")
+        << "image " << n + 1;
+  }
+  EXPECT_EQ(commands[2].keys.at("a"), "d");
+  const std::string& out = terminal.output();
+  const std::string said = "scfview: terminal: kitty pictures sent uncompressed: cannot load ";
+  size_t at = out.find(said);
+  ASSERT_NE(at, std::string::npos) << "not said";
+  EXPECT_EQ(out.find(said, at + 1), std::string::npos) << "said twice";
+  EXPECT_NE(out.find("scfview-compress.so: not found as ", at), std::string::npos);
 }
 
 TEST(TerminalOutput, ADumbTerminalGetsNoTerminalDisplay) {
