@@ -7,7 +7,8 @@
 #               module found where it was installed
 #   man_pages   both installed man pages render without warnings
 #   package     cpack -G DEB: name, fields, contents, lintian
-#   docs_agree  README and man page list the same settings and exit codes
+#   docs_agree  README and man page list the same settings and exit codes,
+#               and the README every setting and display --help names
 # Exit code 77: skipped, with the reason on standard output.
 set -euo pipefail
 
@@ -41,7 +42,8 @@ test_tree() {
   for f in bin/scfview bin/scftool share/doc/scfview/README.md share/doc/scfview/LICENSE \
     share/doc/scfview/copyright share/doc/scfview/changelog.gz \
     share/scfview/examples/test.SCF share/scfview/examples/test.txt \
-    share/scfview/examples/several.SCF; do
+    share/scfview/examples/several.SCF lib/scfview/scfview-png.so \
+    lib/scfview/scfview-compress.so; do
     expect_file "$root/$f"
   done
   if [ -f "$build/dos/SCFVIEW.COM" ]; then expect_file "$root/share/scfview/dos/SCFVIEW.COM"; fi
@@ -70,6 +72,19 @@ test_tree() {
     SCFVIEW_KEYS="esc" SCFVIEW_SNAPSHOT="$work/reference" "$build/scfview")
   cmp -s "$work/shots/screen-0001.png" "$work/reference/screen-0001.png" ||
     fail "the installed scfview shows another first screen than the build's"
+
+  # A headless run without snapshots loads neither libpng nor zlib, nor
+  # their modules: only what every run needs.
+  mkdir "$work/ld"
+  env -i PATH=/usr/bin:/bin SCFVIEW_DISPLAY=headless SCFVIEW_KEYS="right esc" LD_DEBUG=files \
+    LD_DEBUG_OUTPUT="$work/ld/run" "$root/bin/scfview" "$root/share/scfview/examples/test.SCF" ||
+    fail "installed scfview, headless without snapshots, failed"
+  local loaded
+  loaded=$(cat "$work"/ld/run.* | grep -o 'file=[^ ]*' | sort -u | tr '\n' ' ')
+  [[ "$loaded" == *libc.so* ]] || fail "LD_DEBUG named no libraries: $(cat "$work"/ld/run.*)"
+  case "$loaded" in
+  *libz.so* | *libpng* | *scfview-*) fail "a headless run loaded $loaded" ;;
+  esac
 
   "$root/bin/scftool" list "$root/share/scfview/examples/several.SCF" >"$work/list" ||
     fail "installed scftool list failed"
@@ -136,7 +151,7 @@ test_package() {
   [[ "$(dpkg-deb -f "$deb" Description)" == *sprite* ]] || fail "Description"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libpng16-16 libgif7; do
+  for library in libc6 libpng16-16 libgif7 zlib1g; do
     [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
@@ -167,6 +182,17 @@ test_docs_agree() {
   [ -s readme-settings ] && [ -s readme-codes ] || fail "no tables found in the README"
   diff -u readme-settings man-settings || fail "settings: README (-) and scfview(1) (+) differ"
   diff -u readme-codes man-codes || fail "exit codes: README (-) and scfview(1) (+) differ"
+  # Every setting and display this build's --help names (made from the
+  # settings' rows and the display table) is in the README's table too.
+  "$build/scfview" --help >help
+  grep -o '^  SCFVIEW_[A-Z_]*' help | tr -d ' ' | sort >help-settings
+  [ -s help-settings ] || fail "no settings in scfview --help"
+  comm -23 help-settings readme-settings | grep . && fail "settings --help names that the README lacks"
+  local display_row name
+  display_row=$(section "$readme" '^## Settings' | grep '^| `SCFVIEW_DISPLAY`')
+  for name in $(awk '/^Displays/ {on=1; next} on && /^  [a-z]/ {print $1} /^$/ {on=0}' help); do
+    case $display_row in *"\`$name\`"*) ;; *) fail "the README's SCFVIEW_DISPLAY row lacks $name" ;; esac
+  done
   echo "README and scfview(1): $(wc -l <readme-settings) settings, $(wc -l <readme-codes) exit codes, the same"
 }
 

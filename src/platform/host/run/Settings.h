@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/host/displays/DisplaySetting.h"
 #include "platform/host/pc/PcKeys.h"
 #include "platform/host/run/HeldDescriptor.h"
+#include "platform/host/run/SettingRow.h"
 
 namespace host {
 
@@ -23,7 +23,7 @@ struct Settings {
   int16_t adapterDriver = VGA;      // what detection reports
   int16_t adapterMode = VGAHi;      // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
-  DisplaySettings displaySettings;        // what the table's displays read
+  SettingValues displaySettings;          // what the table's displays read
   std::optional<std::string> servedFile;  // a host file served as test.SCF
   SharedDescriptor servedHandle;          // servedFile, opened once at start (ServeFile)
 };
@@ -31,8 +31,11 @@ struct Settings {
 // Reads every SCFVIEW_ variable through getValue (getenv in the program),
 // those of every display in the table too.
 // On a bad value returns false with one line for standard error in error.
-using EnvLookup = const char* (*)(const char* name);
 bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
+
+// --help's settings lines: the machine's, then those the displays of this
+// build read, each once.
+std::string SettingsHelp();
 
 // A key script: words separated by blanks. False with the bad word in error.
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);

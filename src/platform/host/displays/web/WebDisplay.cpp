@@ -126,11 +126,11 @@ class WebDisplay final : public Display {
   uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   return std::make_unique<WebDisplay>(settings.Get(kAspectSetting) == kAspectSquare);
 }
 
-const DisplaySetting* const kSettings[] = {&kAspectSetting, nullptr};
+const SettingRow* const kSettings[] = {&kAspectSetting, nullptr};
 
 }  // namespace
 
