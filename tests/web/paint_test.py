@@ -684,6 +684,12 @@ class AddressTest(PaintTest):
         self.page.wait_for("document.body.dataset.state == 'waiting'")
         self.assert_screen(expected.screen(1), "the viewer on the painted sprite")
         self.assertNotIn("paint", self.page.evaluate("location.search"))
+        # The painter hidden does no work while the viewer waits.
+        time.sleep(0.5)
+        before = self.page.metric("TaskDuration")
+        time.sleep(2)
+        busy = self.page.metric("TaskDuration") - before
+        self.assertLess(busy, 0.02, f"the main thread worked {busy * 1000:.1f} ms in 2 s")
         # The viewer's Paint opens the file it shows.
         self.click("#paint")
         self.page.wait_for("document.body.dataset.mode == 'paint'")

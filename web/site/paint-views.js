@@ -161,17 +161,21 @@ export class PainterViews {
     canvas.style.aspectRatio = String((width * pixel) / height);
   }
 
-  // The turning view steps at its own speed, frames a second.
+  // The turning view steps at its own speed, frames a second, while it
+  // plays and the painter shows; otherwise the page does no work for it.
   turn() {
+    if (this.turning || !this.settings.playing || document.body.dataset.mode !== 'paint') return;
+    this.turning = true;
     let last = performance.now();
     const step = (now) => {
-      if (this.settings.playing && document.body.dataset.mode === 'paint' &&
-          now - last >= 1000 / this.settings.speed) {
+      if (!this.settings.playing || document.body.dataset.mode !== 'paint') {
+        this.turning = false;
+        return;
+      }
+      if (now - last >= 1000 / this.settings.speed) {
         last = now;
         this.frame = (this.frame + 1) % 16;
         this.drawTurn();
-      } else if (!this.settings.playing) {
-        last = now;
       }
       requestAnimationFrame(step);
     };

@@ -215,6 +215,7 @@ export class Painter {
     this.applySettings();
     this.changed({ keep: false });
     this.keep();
+    this.turn();
   }
 
   buildPalette() {
@@ -235,6 +236,7 @@ export class Painter {
   reveal() {
     this.fit();
     this.placeGrid();
+    this.turn();
   }
 
   help(show = $('paint-help').hidden) {
