@@ -513,6 +513,30 @@ class KeysTest(PaintTest):
         self.assert_sheet(line, "clear undone")
 
 
+    def test_the_turning_view_steps_and_the_aspect_toggles(self):
+        self.open_painter()
+        shape = """(() => { const r = document.getElementById('%s').getBoundingClientRect();
+            return r.width / r.height; })()"""
+        for square, ratio in ((False, 164 * (4 / 3) / (640 / 350) / 124), (True, 164 / 124)):
+            with self.subTest(square=square):
+                if square:
+                    self.keys("r")
+                self.assertAlmostEqual(self.page.evaluate(shape % "paint-sheet"), ratio, delta=0.02)
+        self.page.evaluate("document.getElementById('paint-turn').focus()")
+        frame = int(self.page.evaluate("document.getElementById('paint-turn').dataset.frame"))
+        for key, step in (("ArrowRight", 1), ("ArrowRight", 1), ("ArrowLeft", -1)):
+            self.page.press(key, key, 39 if key == "ArrowRight" else 37)
+            frame = (frame - 1 + step) % 16 + 1
+            self.settle()
+            self.assertEqual(self.page.evaluate(
+                "document.getElementById('paint-turn').dataset.frame"), str(frame))
+        self.assertIn("stopped", self.text("paint-speed-shown"))
+        time.sleep(0.5)  # stopped: it stays where it was stepped to
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-turn').dataset.frame"), str(frame))
+        self.assert_sheet(Sprite(), "stepping changes no cell")
+
+
 def frame_pixels(sheet, colour=None):
     """For each frame of a 164 x 124 sheet: its pixels (x, y) that are drawn (in colour)."""
     frames = []
