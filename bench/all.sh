@@ -66,3 +66,14 @@ if [ -f "$bin/web/site/scfview.wasm" ] && [ -x /usr/bin/chromium ]; then
 else
   echo "Not taken: no web site in this build (emscripten), or no Chromium."
 fi
+
+echo
+echo "### Sprite painter"
+echo
+if [ -f "$bin/web/site/scfpaint.wasm" ] && [ -x /usr/bin/chromium ]; then
+  echo '```'
+  python3 "$root/bench/web/paint-bench.py" "$bin/web/site" 15 500 10000
+  echo '```'
+else
+  echo "Not taken: no painter in this build (emscripten), or no Chromium."
+fi

@@ -3,9 +3,10 @@
 (bench/web/paint-floor: a grid canvas and a picture of 164 x 124 drawn on
 every pointer move, no frames built) taken in the same run:
 
-  - a pointer move to the updated sheet: the page's handler done, and the
-    next animation frame (the paint that shows it), median and 95th
-    percentile over SAMPLES moves of strokes;
+  - a pointer move to the updated sheet: from the event's time to the end
+    of the page's handlers (the sheet rebuilt and drawn; the browser then
+    paints it in the same frame), and the handlers' own work, median and
+    95th percentile over SAMPLES moves of strokes;
   - the sixteen frames rebuilt alone in the page, against the floor's draw;
   - the turning view's frames while a 10 s stroke paints: long frames;
   - the first load to ready-to-paint, median of ROUNDS;
@@ -31,9 +32,10 @@ sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
 import devtools  # noqa: E402
 import serve  # noqa: E402
 
-# Installed before the page's scripts: each pointer move's time when the
-# page's handlers are done (a listener after the grid's own) and when the
-# next frame starts; and every frame's start.
+# Installed before the page's scripts: each pointer move's time from the
+# event to the end of the page's handlers (a listener after the grid's own)
+# and the handlers' own time (from a listener before them); and every
+# frame's start.
 WATCH = """
 window.__moves = []; window.__frames = [];
 let started = 0;
@@ -82,7 +84,7 @@ class Bench:
         self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
         self.browser = devtools.Browser()
 
-    def close(self):
+    def finish(self):
         self.browser.close()
         self.server.shutdown()
         self.folder.cleanup()
@@ -97,10 +99,23 @@ class Bench:
         page.wait_for("document.body.dataset.paint == 'ready'", timeout=30)
         return page
 
+    @staticmethod
+    def close(page):
+        """Closes the tab, answering the painter's leave warning."""
+        before = len(page.events_of("Page.javascriptDialogOpening"))
+        asks = page.evaluate("document.body.dataset.paintDirty == 'true'")
+        page.send("Page.close")
+        deadline = time.monotonic() + (5 if asks else 0)
+        while time.monotonic() < deadline:
+            if len(page.events_of("Page.javascriptDialogOpening")) > before:
+                page.send("Page.handleJavaScriptDialog", {"accept": True})
+                return
+            time.sleep(0.05)
+
     def ready_time(self, path):
         page = self.page(path, watch=False)
         start = page.evaluate("performance.getEntriesByName('paint-ready')[0].startTime")
-        page.send("Page.close")
+        self.close(page)
         return start
 
     @staticmethod
@@ -131,7 +146,7 @@ class Bench:
         self.strokes(page, samples)
         time.sleep(0.2)
         moves = page.evaluate("__moves")[:samples]
-        page.send("Page.close")
+        self.close(page)
         return [m[0] for m in moves], [m[1] for m in moves]
 
     def long_frames(self, path, seconds=10):
@@ -139,7 +154,7 @@ class Bench:
         page.evaluate("__frames.length = 0")
         self.strokes(page, int(seconds / 0.016))
         frames = page.evaluate("__frames")
-        page.send("Page.close")
+        self.close(page)
         gaps = [b - a for a, b in zip(frames, frames[1:])]
         return len(gaps), sum(1 for g in gaps if g > 1.5 * 1000 / 60), statistics.median(gaps)
 
@@ -159,7 +174,7 @@ class Bench:
                 heap = next(m["value"] for m in page.send("Performance.getMetrics")["metrics"]
                             if m["name"] == "JSHeapUsedSize")
                 figures.append((n, heap, int(page.evaluate("document.body.dataset.paintMemory"))))
-        page.send("Page.close")
+        self.close(page)
         return figures
 
     def downloads(self):
@@ -168,7 +183,7 @@ class Bench:
         page.wait_for("document.body.dataset.paint == 'ready'", timeout=30)
         time.sleep(1)
         urls = {r["request"]["url"] for r in page.events_of("Network.requestWillBeSent")}
-        page.send("Page.close")
+        self.close(page)
         sizes = {}
         for url in urls:
             name = url[len(self.base):].split("?")[0].split("#")[0] or "index.html"
@@ -197,16 +212,16 @@ def main():
         floor_handled, floor_framed = bench.latency("paint-floor/", samples)
         page = bench.page("?paint", watch=False)
         rebuild = page.evaluate(REBUILD % 1000)
-        page.send("Page.close")
+        bench.close(page)
         page = bench.page("paint-floor/", watch=False)
         floor_draw = page.evaluate(FLOOR_DRAW % 1000)
-        page.send("Page.close")
+        bench.close(page)
         frames, long, gap = bench.long_frames("?paint")
         floor_frames, floor_long, floor_gap = bench.long_frames("paint-floor/")
         sizes = bench.downloads()
         memory = bench.memory(strokes)
     finally:
-        bench.close()
+        bench.finish()
 
     def row(what, values, floor):
         m, fm = statistics.median(values), statistics.median(floor)
@@ -215,8 +230,10 @@ def main():
               f"   ratio {m / fm:5.2f} / {p / fp:5.2f}")
 
     print(f"pointer move to sheet, {len(handled)} moves of strokes (the floor {len(floor_handled)}):")
-    row("  handlers done", handled, floor_handled)
-    row("  next frame starts", framed, floor_framed)
+    row("  event to handlers done", handled, floor_handled)
+    row("  the handlers' work", framed, floor_framed)
+    within = sum(1 for t in handled if t <= 1000 / 60) / len(handled)
+    print(f"  done within 16.7 ms of the event: {100 * within:.1f} % of the moves")
     row("sixteen frames rebuilt, 1000 times", rebuild, floor_draw)
     print(f"turning view during a 10 s stroke: {frames} frames, {long} longer than 25 ms, "
           f"median {gap:.1f} ms (floor: {floor_frames}, {floor_long}, {floor_gap:.1f} ms)")

@@ -18,10 +18,12 @@ for (const [parameter, name] of Object.entries(PAGE_SETTINGS)) {
   if (address.has(parameter)) settings[name] = address.get(parameter);
 }
 
-// Compiled once, from the page's start or the first run; every run
+// Fetched at once (the page preloads it), compiled once, from the page's
+// start or, when the painter opens first, at the first run; every run
 // instantiates it afresh.
+const programFile = fetch('scfview.wasm');
 let program = null;
-const compiledProgram = () => (program ??= WebAssembly.compileStreaming(fetch('scfview.wasm')));
+const compiledProgram = () => (program ??= WebAssembly.compileStreaming(programFile));
 
 // The sprite file every run gets as test.SCF (null: no file at all).
 let sprite = { name: '', bytes: null };
@@ -281,5 +283,6 @@ document.addEventListener('scfview-view', (event) => {
 });
 
 // ?paint and shared sprite links open the painter; the viewer runs when asked.
-compiledProgram();
-useSample($('sample').value, !address.has('paint') && !location.hash.startsWith('#sprite='));
+const viewerFirst = !address.has('paint') && !location.hash.startsWith('#sprite=');
+if (viewerFirst) compiledProgram();
+useSample($('sample').value, viewerFirst);

@@ -15,6 +15,13 @@ export class History {
     this.first = first;
     this.states = states;
     this.index = index;
+    this.added = new Set();  // serials of the steps not yet handed to storage
+  }
+
+  takeAdded() {
+    const added = this.added;
+    this.added = new Set();
+    return added;
   }
 
   current() { return this.states[this.index]; }
@@ -32,6 +39,7 @@ export class History {
   push(pixels) {
     this.states.length = this.index + 1;
     this.states.push(pixels);
+    this.added.add(this.first + this.states.length - 1);
     if (this.states.length > STEP_LIMIT + 1) {
       this.states.shift();
       ++this.first;
@@ -124,7 +132,7 @@ export class Store {
     pending.state = state;
     pending.all ||= all;
     if (state.file) pending.file = state.file;
-    pending.steps.add(state.history.serial());
+    for (const serial of state.history.takeAdded()) pending.steps.add(serial);
     pending.changes = (pending.changes || 0) + 1;
     this.pending = pending;
     this.unwritten(1);
@@ -163,8 +171,8 @@ export class Store {
       steps.delete(IDBKeyRange.upperBound(history.first, true));
       steps.delete(IDBKeyRange.lowerBound(history.first + count));
       const serials = pending.all ? history.states.map((_, i) => history.serial(i))
-                                  : [...pending.steps, history.serial(count - 1)];
-      for (const serial of new Set(serials)) {
+                                  : pending.steps;
+      for (const serial of serials) {
         const i = serial - history.first;
         if (i >= 0 && i < count) steps.put(history.states[i], serial);
       }
