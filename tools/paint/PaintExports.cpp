@@ -66,6 +66,18 @@ bool HavePlaces() {
   return g_painter.placesFound;
 }
 
+// The buffer holds the file's name (nameLength bytes) and then its bytes:
+// the records in them, or none with the refusal in paint_text.
+std::vector<SpriteRecord> RecordsInBuffer(int nameLength) {
+  std::string name = g_painter.buffer.substr(0, static_cast<size_t>(nameLength));
+  std::vector<SpriteRecord> records;
+  if (!paint::SplitSpriteFile(g_painter.buffer.substr(static_cast<size_t>(nameLength)), name,
+                              records, g_painter.text)) {
+    records.clear();
+  }
+  return records;
+}
+
 }  // namespace
 
 extern "C" {
@@ -227,16 +239,18 @@ EMSCRIPTEN_KEEPALIVE const uint16_t* paint_lost_cells() {
 // A new file of one blank record with the empty name.
 EMSCRIPTEN_KEEPALIVE void paint_new() { NewFile(); }
 
-// The buffer holds the file's name (nameLength bytes) and then its bytes.
-// The number of records, or 0 with the refusal in paint_text; the file
-// being painted stays as it was on a refusal.
+// Whether the buffer (as paint_open takes it) holds a sprite file: the
+// number of its records, or 0 with the refusal in paint_text. Nothing
+// changes.
+EMSCRIPTEN_KEEPALIVE int paint_check_file(int nameLength) {
+  return static_cast<int>(RecordsInBuffer(nameLength).size());
+}
+
+// Paints the file in the buffer: the number of records, or 0 with the
+// refusal in paint_text, the file being painted as it was.
 EMSCRIPTEN_KEEPALIVE int paint_open(int nameLength) {
-  std::string name = g_painter.buffer.substr(0, static_cast<size_t>(nameLength));
-  std::vector<SpriteRecord> records;
-  if (!paint::SplitSpriteFile(g_painter.buffer.substr(static_cast<size_t>(nameLength)), name,
-                              records, g_painter.text)) {
-    return 0;
-  }
+  std::vector<SpriteRecord> records = RecordsInBuffer(nameLength);
+  if (records.empty()) return 0;
   g_painter.file = records;
   paint::ViewerChoice choice = paint::ViewerChoiceOf(records);
   g_painter.editing = choice.index >= 0 ? static_cast<size_t>(choice.index) : 0;

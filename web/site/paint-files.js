@@ -29,34 +29,19 @@ export class PainterFiles {
     // same work, its history and all.
     const painted = this.core.take(m._paint_save());
     if (painted.length === bytes.length && painted.every((v, i) => v === bytes[i])) return true;
-    // The bytes are checked before anything is replaced.
+    // The bytes are checked before anything is asked or replaced.
     const joined = new Uint8Array(nameBytes.length + bytes.length);
     joined.set(nameBytes);
     joined.set(bytes, nameBytes.length);
-    if (!this.checkFile(joined, nameBytes.length)) return false;
+    this.core.put(joined);
+    if (!m._paint_check_file(nameBytes.length)) {
+      this.problem(this.core.text());
+      return false;
+    }
     if (!this.mayReplace(name)) return false;
     this.core.put(joined);
     m._paint_open(nameBytes.length);
     this.loaded(name);
-    return true;
-  }
-
-  // Whether the module takes the bytes as a sprite file, saying why not;
-  // the file being painted stays as it is.
-  checkFile(joined, nameLength) {
-    const m = this.core.m;
-    const keptFile = this.core.take(m._paint_file_bytes());
-    const keptEditing = m._paint_editing();
-    const keptRecord = this.core.record();
-    this.core.put(joined);
-    const count = m._paint_open(nameLength);
-    if (count === 0) {
-      this.problem(this.core.text());
-      return false;
-    }
-    this.core.put(keptFile);
-    m._paint_restore(keptEditing);
-    this.core.setRecord(keptRecord);
     return true;
   }
 
