@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/host/displays/DisplayTable.h"
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/files/Quoted.h"
+#include "platform/host/pc/MachineState.h"
 #include "platform/host/run/ServedFile.h"
+#include "platform/host/run/SettingSource.h"
 
 #ifndef SCFVIEW_VERSION
 #define SCFVIEW_VERSION "0.0.0"
@@ -81,8 +82,6 @@ std::string Help() {
   return help + kHelpEnd;
 }
 
-const char* LookUp(const char* name) { return std::getenv(name); }
-
 // The one optional argument, the sprite file the machine serves as
 // test.SCF; "--" ends the options, for a path that starts with "-". On a bad
 // argument writes one line on standard error and returns false.
@@ -135,7 +134,7 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
   if (!ReadSpriteFileArgument(argc, argv, servedFile)) return 2;
   Settings settings;
   std::string error;
-  if (!ReadSettings(settings, error, LookUp)) {
+  if (!ReadSettings(settings, error, MachineSetting, MachineSettingName)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }

@@ -15,8 +15,11 @@
 namespace host {
 namespace {
 
+// How the settings being read are named in refusals.
+SettingNamer g_nameOf;
+
 std::string Bad(const char* name, const std::string& value, const std::string& accepted) {
-  return std::string(name) + "=" + Shown(value) + ": not accepted; " + accepted;
+  return g_nameOf(name) + "=" + Shown(value) + ": not accepted; " + accepted;
 }
 
 // mkdir -p: every missing folder along the path.
@@ -122,14 +125,14 @@ bool ReadDisplaySetting(const DisplaySetting& setting, const std::string& value,
 }
 
 // Every display's settings, each once (displays may share one), in table order.
-bool ReadDisplaySettings(Settings& s, std::string& error, EnvLookup getValue) {
+bool ReadDisplaySettings(Settings& s, std::string& error, const SettingLookup& getValue) {
   std::vector<const DisplaySetting*> seen;
   for (const DisplayEntry* entry : DisplayTable()) {
     for (const DisplaySetting* const* setting = entry->settings; *setting != nullptr; ++setting) {
       if (std::find(seen.begin(), seen.end(), *setting) != seen.end()) continue;
       seen.push_back(*setting);
-      const char* v = getValue((*setting)->name);
-      if (v && !ReadDisplaySetting(**setting, v, s, error)) return false;
+      auto v = getValue((*setting)->name);
+      if (v && !ReadDisplaySetting(**setting, *v, s, error)) return false;
     }
   }
   return true;
@@ -138,12 +141,24 @@ bool ReadDisplaySettings(Settings& s, std::string& error, EnvLookup getValue) {
 }  // namespace
 
 bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
+  return ReadSettings(
+      s, error,
+      [getValue](const char* name) -> std::optional<std::string> {
+        const char* v = getValue(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+      },
+      [](const char* name) { return std::string(name); });
+}
+
+bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue,
+                  const SettingNamer& nameOf) {
   s = Settings{};
-  if (const char* v = getValue("SCFVIEW_DISPLAY"); v && !ReadDisplay(v, s, error)) return false;
-  if (const char* v = getValue("SCFVIEW_KEYS")) {
+  g_nameOf = nameOf;
+  if (auto v = getValue("SCFVIEW_DISPLAY"); v && !ReadDisplay(*v, s, error)) return false;
+  if (auto v = getValue("SCFVIEW_KEYS")) {
     std::string word;
-    if (!ParseKeyScript(v, s.keys, word)) {
-      error = Bad("SCFVIEW_KEYS", v,
+    if (!ParseKeyScript(*v, s.keys, word)) {
+      error = Bad("SCFVIEW_KEYS", *v,
                   "the word " + Quoted(word, 40) +
                       " is not a key; accepted: right left up down home end pgup pgdn ins del "
                       "f1..f10 esc enter tab backspace space break, one printable character, #N "
@@ -151,15 +166,16 @@ bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
       return false;
     }
   }
-  if (const char* v = getValue("SCFVIEW_ADAPTER"); v && !ReadAdapter(v, s, error)) return false;
-  if (const char* v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(v, s, error)) return false;
+  if (auto v = getValue("SCFVIEW_ADAPTER"); v && !ReadAdapter(*v, s, error)) return false;
+  if (auto v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(*v, s, error)) return false;
   if (!ReadDisplaySettings(s, error, getValue)) return false;
-  if (const char* v = getValue("SCFVIEW_SNAPSHOT")) {
-    if (!MakeFolders(v)) {
-      error = Bad("SCFVIEW_SNAPSHOT", v, "accepted: a folder that exists or can be created");
+  if (auto v = getValue("SCFVIEW_SNAPSHOT")) {
+    // A folder's path cannot hold a NUL.
+    if (v->find('\0') != std::string::npos || !MakeFolders(*v)) {
+      error = Bad("SCFVIEW_SNAPSHOT", *v, "accepted: a folder that exists or can be created");
       return false;
     }
-    s.snapshotDir = v;
+    s.snapshotDir = *v;
   }
   return true;
 }

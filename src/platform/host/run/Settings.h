@@ -1,6 +1,7 @@
 #pragma once
 // The emulated machine's settings, read from the environment.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,19 @@ struct Settings {
 using EnvLookup = const char* (*)(const char* name);
 bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
 
+// The same from values of any bytes (a NUL among them is refused as any
+// other byte no value accepts), with each setting named in error as
+// nameOf gives it: the web page names its address parameters.
+using SettingLookup = std::function<std::optional<std::string>(const char* name)>;
+using SettingNamer = std::function<std::string(const char* name)>;
+bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& getValue,
+                  const SettingNamer& nameOf);
+
 // A key script: words separated by blanks. False with the bad word in error.
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);
+
+// The key script's word that types key ("right", "M", "#13"...); empty for
+// an extended key the script has no word for.
+std::string KeyScriptWord(const KeyEvent& key);
 
 }  // namespace host
