@@ -13,8 +13,8 @@
 #include "app/Globals.h"
 #include "app/Program.h"
 #include "platform/Graph.h"
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/displays/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
 #include "render/DrawRotatedSprite.h"
 #include "sprite/LoadSprite.h"
 
@@ -223,6 +223,28 @@ void BM_LoadSprite100000(benchmark::State& state) {
   ::unlink(name);
 }
 
+// Its floor: the same file's bytes read with read(2) 64 KiB at a time, once
+// ("last") or twice ("second to last"), as many bytes as the loader reads.
+void BM_Floor_ReadRecords100000(benchmark::State& state) {
+  SetUpMachine();
+  constexpr int kRecords = 100000;
+  bool last = state.range(0) == 0;
+  WriteNamedFile("floor.SCF", kRecords, kRecords - 1);
+  static char block[64 * 1024];
+  for (auto _ : state) {
+    for (int pass = 0; pass < (last ? 1 : 2); ++pass) {
+      int fd = ::open("floor.SCF", O_RDONLY);
+      if (fd < 0) std::abort();
+      while (::read(fd, block, sizeof block) > 0) {
+      }
+      ::close(fd);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(last ? "once" : "twice");
+  ::unlink("floor.SCF");
+}
+
 }  // namespace
 
 BENCHMARK(BM_Floor_Write900Pixels);
@@ -231,5 +253,6 @@ BENCHMARK(BM_Floor_Write14400Pixels);
 BENCHMARK(BM_BuildFrames);
 BENCHMARK(BM_Floor_BuildFramesPlain);
 BENCHMARK(BM_LoadSprite100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ReadRecords100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

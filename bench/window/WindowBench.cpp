@@ -93,6 +93,9 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  // The programs end on SIGINT: SDL turns it into a quit only where it is not
+  // ignored, and a script's background job starts with it ignored.
+  signal(SIGINT, SIG_DFL);
   XSession x;
   if (!x.ok()) {
     std::fprintf(stderr, "window_bench: Xvfb did not start\n");

@@ -65,8 +65,27 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap);
 // Puts an image with its top-left pixel at (X, Y), combined by BitBlt.
 void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt);
 // Only the colour's low four bits count; points off the screen are not drawn.
-void PutPixel(int16_t X, int16_t Y, int16_t Color);
+inline void PutPixel(int16_t X, int16_t Y, int16_t Color);
 void SetTextStyle(uint16_t Font, uint16_t Direction, uint16_t CharSize);
 // Text with the top-left corner of its first character at (X, Y).
 void OutTextXY(int16_t X, int16_t Y, const PString& TextString);
 void CloseGraph();
+
+// PutPixel where the screen is a plain array is a store, written here so
+// that a loop that plots pixel by pixel makes no call for each; everything
+// else (before InitGraph, a screen reached through the machine) is
+// PutPixelChecked's.
+#include "platform/core/GraphState.h"
+
+void PutPixelChecked(int16_t X, int16_t Y, int16_t Color);
+
+inline void PutPixel(int16_t X, int16_t Y, int16_t Color) {
+  if (TheGraph.pixels == nullptr) return PutPixelChecked(X, Y, Color);
+  TheGraph.lastDrawn.left = X;
+  TheGraph.lastDrawn.top = Y;
+  TheGraph.lastDrawn.right = X;
+  TheGraph.lastDrawn.bottom = Y;
+  if (X >= 0 && Y >= 0 && X < kGraphWidth && Y < kGraphHeight) {
+    TheGraph.pixels[Y * kGraphWidth + X] = static_cast<uint8_t>(Color & 15);
+  }
+}

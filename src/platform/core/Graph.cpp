@@ -55,31 +55,58 @@ void ClipSpan(int x, int count, int& skip, int& length) {
 
 void ReadSpan(int x, int y, int count, uint8_t* colours) {
   if (TheGraph.pixels != nullptr) {
-    const uint8_t* row = TheGraph.pixels + y * kGraphWidth + x;
-    for (int i = 0; i < count; ++i) colours[i] = row[i];
+    __builtin_memcpy(colours, TheGraph.pixels + y * kGraphWidth + x, static_cast<unsigned>(count));
   } else {
     machine::ReadRow(x, y, count, colours);
   }
 }
 
+// Eight colours as one word, so that a span is combined a word at a step.
+inline uint64_t Word(const uint8_t* at) {
+  uint64_t word;
+  __builtin_memcpy(&word, at, 8);
+  return word;
+}
+inline void PutWord(uint8_t* at, uint64_t word) { __builtin_memcpy(at, &word, 8); }
+
 void CombineSpan(int x, int y, int count, const uint8_t* colours, uint16_t bitBlt) {
   if (TheGraph.pixels == nullptr) return machine::CombineRow(x, y, count, colours, bitBlt);
   uint8_t* row = TheGraph.pixels + y * kGraphWidth + x;
-  switch (bitBlt) {
-    case XORPut:
-      for (int i = 0; i < count; ++i) row[i] ^= colours[i];
-      return;
-    case OrPut:
-      for (int i = 0; i < count; ++i) row[i] |= colours[i];
-      return;
-    case AndPut:
-      for (int i = 0; i < count; ++i) row[i] &= colours[i];
-      return;
-    case NotPut:
-      for (int i = 0; i < count; ++i) row[i] = static_cast<uint8_t>(~colours[i] & 15);
-      return;
-    default:
-      for (int i = 0; i < count; ++i) row[i] = colours[i];
+  if (bitBlt != XORPut && bitBlt != OrPut && bitBlt != AndPut && bitBlt != NotPut) {
+    __builtin_memcpy(row, colours, static_cast<unsigned>(count));
+    return;
+  }
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t on = Word(row + i), put = Word(colours + i);
+    switch (bitBlt) {
+      case XORPut:
+        PutWord(row + i, on ^ put);
+        break;
+      case OrPut:
+        PutWord(row + i, on | put);
+        break;
+      case AndPut:
+        PutWord(row + i, on & put);
+        break;
+      default:  // NotPut
+        PutWord(row + i, ~put & 0x0F0F0F0F0F0F0F0Fu);
+    }
+  }
+  for (; i < count; ++i) {
+    switch (bitBlt) {
+      case XORPut:
+        row[i] ^= colours[i];
+        break;
+      case OrPut:
+        row[i] |= colours[i];
+        break;
+      case AndPut:
+        row[i] &= colours[i];
+        break;
+      default:  // NotPut
+        row[i] = static_cast<uint8_t>(~colours[i] & 15);
+    }
   }
 }
 
@@ -212,7 +239,10 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
       int skip = 0, length = 0;
       ClipSpan(X1 + start, count, skip, length);
       if (length == 0) continue;
-      for (int i = 0; i < kChunk; ++i) colours[i] = 0;
+      // Only what the span leaves of the chunk's whole plane bytes reads as 0.
+      int rounded = (count + 7) / 8 * 8;
+      for (int i = 0; i < skip; ++i) colours[i] = 0;
+      for (int i = skip + length; i < rounded; ++i) colours[i] = 0;
       ReadSpan(X1 + start + skip, y, length, colours + skip);
       image_layout::PackColours(colours, static_cast<uint32_t>(count), planes,
                                 static_cast<uint32_t>(width), static_cast<uint32_t>(start));
@@ -244,7 +274,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   }
 }
 
-void PutPixel(int16_t X, int16_t Y, int16_t Color) {
+void PutPixelChecked(int16_t X, int16_t Y, int16_t Color) {
   if (!Ready()) return;
   NoteDrawn(X, Y, X, Y);
   Plot(X, Y, static_cast<uint8_t>(Color & 15));

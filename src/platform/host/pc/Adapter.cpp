@@ -17,7 +17,8 @@ void machine::DetectAdapter(int16_t& Driver, int16_t& Mode) {
 
 bool machine::EnterGraphicsMode() {
   host::MachineState& m = TheMachine();
-  std::memset(m.graphics.pixels, 0, sizeof m.graphics.pixels);
+  if (!m.graphicsFresh) std::memset(m.graphics.pixels, 0, sizeof m.graphics.pixels);
+  m.graphicsFresh = false;
   if (!m.displayOpen) {
     if (!m.display->OpenGraphics(m.graphics)) return false;
     m.displayOpen = true;

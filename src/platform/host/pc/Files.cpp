@@ -56,7 +56,8 @@ uint16_t machine::OpenFile(const PString& Name, uint8_t Mode, int32_t& Handle, u
     ::close(fd);
     return kAccessDenied;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it has no effect on a regular file (open(2)), and
+  // taking it off would cost two more system calls at every Reset.
   // Record positions are 32-bit, as the PC's; a larger file ends there.
   Length = info.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(info.st_size);
   Handle = fd;

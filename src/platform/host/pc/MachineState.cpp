@@ -40,8 +40,28 @@ MachineState::~MachineState() {
   for (const auto& [fd, file] : openFiles) ::close(fd);
 }
 
+void* MachineState::operator new(size_t size) {
+  void* record = std::calloc(1, size);
+  if (record == nullptr) throw std::bad_alloc();
+  return record;
+}
+
+void MachineState::operator delete(void* record) { std::free(record); }
+
+namespace {
+
+// A record of its own: default-initialised, so that the screen stays the
+// zeroed pages calloc gave.
+std::unique_ptr<MachineState> NewMachine() {
+  std::unique_ptr<MachineState> m(new MachineState);
+  m->graphicsFresh = true;
+  return m;
+}
+
+}  // namespace
+
 MachineState& TheMachine() {
-  if (!g_machine) g_machine = std::make_unique<MachineState>();
+  if (!g_machine) g_machine = NewMachine();
   return *g_machine;
 }
 
@@ -51,9 +71,9 @@ void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) 
     // The record is used again rather than given back and taken anew, so a
     // run in the same process (a fuzzer's) costs no fresh pages.
     g_machine->~MachineState();
-    new (g_machine.get()) MachineState();
+    ::new (g_machine.get()) MachineState;  // the screen as the last run left it
   } else {
-    g_machine = std::make_unique<MachineState>();
+    g_machine = NewMachine();
   }
   MachineState& m = *g_machine;
   m.settings = settings;

@@ -28,6 +28,9 @@ struct MachineState {
   Settings settings;
   std::unique_ptr<Display> display;
   GraphicsScreen graphics;  // cleared as the graphics mode is entered
+  // The screen's pages are still the zeroed ones the record came with: the
+  // first mode entry need not clear them (nor fault in the undrawn ones).
+  bool graphicsFresh = false;
   TextScreen text{};
   bool graphicsShown = false;  // the monitor shows the graphics screen
   bool displayOpen = false;    // the display holds the output device
@@ -39,6 +42,10 @@ struct MachineState {
   std::map<int, OpenFile> openFiles;  // by descriptor, closed likewise
 
   MachineState() = default;
+  // From calloc, zeroed: a record this size comes as fresh pages, which a
+  // default-initialised screen leaves untouched until drawn on.
+  static void* operator new(size_t size);
+  static void operator delete(void* record);
   MachineState(const MachineState&) = delete;
   MachineState& operator=(const MachineState&) = delete;
   ~MachineState();
