@@ -16,8 +16,11 @@
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
-EM_JS(void, scfview_page_open, (int square, const uint8_t* palette), {
-  Module.scfviewPage.open(square != 0, HEAPU8.slice(palette, palette + 48));
+EM_JS(void, scfview_page_palette, (const uint8_t* palette), {
+  Module.scfviewPage.palette(HEAPU8.slice(palette, palette + 48));
+});
+EM_JS(void, scfview_page_open, (int square), {
+  Module.scfviewPage.open(square != 0);
 });
 // The picture is handed over as a way to read it, since the page draws only
 // the latest of several presented in one slice; area is the box drawn last.
@@ -91,17 +94,20 @@ uint8_t g_textPicture[kTextPictureHeight][kTextPictureWidth];
 
 class WebDisplay final : public Display {
  public:
-  explicit WebDisplay(bool square) : square_(square) {}
-
-  bool OpenGraphics(const GraphicsScreen&) override {
-    outputSinceGraphics_.clear();
+  // The page draws both screens with the machine's palette, red, green, blue.
+  explicit WebDisplay(bool square) : square_(square) {
     uint8_t palette[48];
     for (int i = 0; i < 16; ++i) {
       palette[3 * i] = static_cast<uint8_t>(kPalette[i] >> 16);
       palette[3 * i + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
       palette[3 * i + 2] = static_cast<uint8_t>(kPalette[i]);
     }
-    scfview_page_open(square_, palette);
+    scfview_page_palette(palette);
+  }
+
+  bool OpenGraphics(const GraphicsScreen&) override {
+    outputSinceGraphics_.clear();
+    scfview_page_open(square_);
     sliceStart_ = emscripten_get_now();
     return true;
   }
