@@ -68,6 +68,10 @@ READ_CANVAS = """(() => {
 WATCH_KEYS = """
 window.__keys = [];
 window.addEventListener('keydown', (e) => window.__keys.push([e.key, e.defaultPrevented]));
+window.__tasks = [];
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) window.__tasks.push([task.startTime, task.duration]);
+}).observe({ type: 'longtask' });
 """
 
 
@@ -403,6 +407,9 @@ class SettingsTest(PageTest):
 
     def test_bad_settings_show_the_native_line_and_run_nothing(self):
         cases = [("keys=right+bogus", {"SCFVIEW_KEYS": "right bogus"}),
+                 # The bytes as given: UTF-8 is two bytes, neither a key.
+                 ("keys=\u014d", {"SCFVIEW_KEYS": "\u014d"}),
+                 ("keys=%C5%8D", {"SCFVIEW_KEYS": "\u014d"}),
                  ("adapter=mda", {"SCFVIEW_ADAPTER": "mda"}),
                  ("heap=lots", {"SCFVIEW_HEAP": "lots"}),
                  ("heap=", {"SCFVIEW_HEAP": ""}),
@@ -414,6 +421,9 @@ class SettingsTest(PageTest):
                 line = expected.stderr.strip()
                 if "no window display" in line:  # a native build without the window
                     line = "scfview: SCFVIEW_ASPECT=wide: not accepted; accepted: 4:3, square"
+                # The page names the parameter of its address the user wrote.
+                name = query.split("=")[0]
+                line = line.replace(f"SCFVIEW_{name.upper()}=", f"{name}=")
                 self.open("?" + query)
                 state = self.state()
                 self.assertEqual((state["state"], state["exitCode"], state["waits"]),
@@ -421,6 +431,37 @@ class SettingsTest(PageTest):
                 self.assertEqual(self.problem(), line)
                 self.assertEqual(self.text_screen(), [""] * 25, "nothing ran")
                 self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+    def test_a_nul_is_a_byte_no_setting_accepts(self):
+        expected = self.native(env={"SCFVIEW_ADAPTER": "mda"})
+        line = expected.stderr.strip().replace("SCFVIEW_ADAPTER=mda", 'adapter="vga\\x00ega"')
+        for query in ("adapter=vga%00ega", "adapter=vga%00"):
+            with self.subTest(query=query):
+                self.open("?" + query)
+                state = self.state()
+                self.assertEqual((state["state"], state["exitCode"]), ("ended", "2"))
+                if query.endswith("ega"):
+                    self.assertEqual(self.problem(), line)
+                self.assertIn("not accepted", self.problem())
+                self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+    def test_a_long_key_script_leaves_the_page_answering(self):
+        # 10,001 Rights (a 60 KB address) end where one Right does.
+        expected = self.native(keys=["right"])
+        self.page.navigate(self.origin + "?keys=" + "+".join(["right"] * 10001))
+        answers = []
+        self.page.wait_for("document.body.dataset.state")
+        while self.state().get("state") != "waiting":
+            started = time.monotonic()
+            self.page.evaluate("1")
+            answers.append(time.monotonic() - started)
+        self.assert_screen(expected.screen(snapshot_after(["right"])), "after 10,001 Rights")
+        # From the first picture on (the program and its start are loaded by
+        # then), while the script plays.
+        longest = self.page.evaluate("""Math.max(0, ...window.__tasks.filter(([start]) =>
+            start >= performance.getEntriesByName('first-frame')[0].startTime).map(([, d]) => d))""")
+        self.assertLess(longest, 100, f"the page was busy {longest:.0f} ms at a stretch")
+        self.assertLess(max(answers, default=0), 0.5, "the page answered slowly")
 
     def test_aspect(self):
         for query, shape in (("", 4 / 3), ("?aspect=4:3", 4 / 3), ("?aspect=square", 640 / 350)):

@@ -15,6 +15,8 @@ export function percentDecoded(text) {
       i += 2;
     } else if (c === '+') {
       bytes.push(32);
+    } else if (c < '\x80') {
+      bytes.push(c.charCodeAt(0));
     } else {
       const code = text.codePointAt(i);
       if (code > 0xffff) ++i;

@@ -39,7 +39,9 @@ export class CloseUp {
     }
     this.context.drawImage(screenCanvas, left, top, width, height, 0, 0, width, height);
     const room = Math.max(width, this.room.clientWidth || width);
-    const zoom = Math.max(1, Math.min(8, Math.floor(room / width)));
+    // No more than a third of the window's height, so the controls stay in view.
+    const tallest = Math.floor(innerHeight / 3 / (height * rowsTaller));
+    const zoom = Math.max(1, Math.min(8, Math.floor(room / width), tallest));
     this.canvas.style.width = `${width * zoom}px`;
     this.canvas.style.height = `${height * Math.max(1, Math.round(zoom * rowsTaller))}px`;
     this.canvas.hidden = false;
