@@ -12,10 +12,12 @@ import base64
 import json
 import os
 import shutil
+import struct
 import sys
 import threading
 import time
 import unittest
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "web")]
@@ -208,6 +210,47 @@ class PageTest(unittest.TestCase):
         return native.run_native(OPTIONS.scfview, folder, sprite, environment)
 
 
+def read_rgb_png(path):
+    """(width, grey levels) of an 8-bit RGB or RGBA PNG, such as a screenshot."""
+    with open(path, "rb") as f:
+        data = f.read()
+    position, compressed = 8, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour_type in (2, 6), "an RGB(A) screenshot"
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    channels = 3 if colour_type == 2 else 4
+    raw = zlib.decompress(compressed)
+    stride = width * channels
+    previous = bytearray(stride)
+    grey = []
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        grey.extend(line[x * channels] for x in range(width))
+        previous = line
+    return width, grey
+
+
 def snapshot_after(keys):
     """The number of the native snapshot taken when the program waits after keys."""
     return 1 + sum(2 if k in TWO_CHARACTERS else 1 for k in keys)
@@ -245,6 +288,198 @@ class FramesTest(PageTest):
         self.assertEqual(self.page.evaluate("window.__keys"), [["Shift", False], ["F12", False]])
         self.assertEqual(self.state()["waits"], "1")
         self.assertEqual(self.canvas(), before)
+
+
+# Window sizes as people have them: (width, height, device pixel ratio, phone).
+PHONE = (390, 844, 3, True)
+SIZES = [(800, 600, 1, False), (1280, 720, 1, False), PHONE, (844, 390, 3, True)]
+
+# Draws one-pixel stripes over the whole canvas: columns (or rows) alternately
+# black and white.
+STRIPES = """((rows) => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(canvas.width, canvas.height);
+  for (let y = 0; y < canvas.height; ++y) {
+    for (let x = 0; x < canvas.width; ++x) {
+      const white = ((rows ? y : x) & 1) ? 255 : 0;
+      image.data.set([white, white, white, 255], 4 * (y * canvas.width + x));
+    }
+  }
+  context.putImageData(image, 0, 0);
+  const r = canvas.getBoundingClientRect();
+  return [r.x, r.y, r.width, r.height, devicePixelRatio, canvas.width, canvas.height];
+})(%s)"""
+
+
+class ViewportTest(PageTest):
+    def view(self, width, height, ratio, phone):
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": phone})
+        self.page.send("Emulation.setTouchEmulationEnabled",
+                       {"enabled": phone, "maxTouchPoints": 5 if phone else 1})
+
+    def centre_of(self, element_id):
+        return self.page.evaluate(f"""(() => {{
+            const r = document.getElementById('{element_id}').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; }})()""")
+
+    def tap(self, x, y):
+        point = [{"x": x, "y": y}]
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                        "button": "left", "clickCount": 1})
+
+    def screenshot(self):
+        import zlib  # noqa: F401  (the screenshot is an RGB PNG; read with the same reader)
+        shot = self.page.send("Page.captureScreenshot", {"format": "png"})
+        return base64.b64decode(shot["data"])
+
+
+class TouchTest(ViewportTest):
+    def test_a_thumb_steps_the_frames_and_ends(self):
+        expected = self.native(keys=["right", "right", "esc"])
+        self.view(*PHONE)
+        self.open()
+        self.assertFalse(self.page.evaluate("document.getElementById('touch-keys').hidden"))
+        height = self.page.evaluate(
+            "document.querySelector('#touch-keys button').getBoundingClientRect().height")
+        self.assertGreaterEqual(height, 44, "keys large enough for a thumb")
+        steps = [("the on-screen Right", lambda: self.tap(*self.centre_of_key("ArrowRight"))),
+                 ("a swipe from right to left", self.swipe_left)]
+        for n, (what, step) in enumerate(steps, 1):
+            step()
+            self.wait_settled(1 + n)
+            self.assert_screen(expected.screen(1 + 2 * n), what)
+        # A tap at once after a swipe is taken by the browser as stopping
+        # the swipe; a thumb is never that quick.
+        time.sleep(0.3)
+        self.tap(*self.centre_of_key("Escape"))
+        self.page.wait_for("document.body.dataset.state == 'ended'")
+        self.assertEqual(self.state()["exitCode"], "0")
+        self.assertEqual(self.page.evaluate("window.scrollX"), 0, "nothing wider than the phone")
+
+    def centre_of_key(self, key):
+        return self.page.evaluate(f"""(() => {{
+            const r = document.querySelector('#touch-keys [data-key="{key}"]')
+                .getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; }})()""")
+
+    def swipe_left(self):
+        x, y = self.centre_of("screen")
+        for kind, points in (("touchStart", [{"x": x + 100, "y": y}]),
+                             ("touchMove", [{"x": x, "y": y + 5}]),
+                             ("touchMove", [{"x": x - 100, "y": y + 10}]),
+                             ("touchEnd", [])):
+            self.page.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+class FocusTest(ViewportTest):
+    def test_tab_reaches_the_controls_and_a_click_beside_gives_the_keys_back(self):
+        expected = self.native(keys=["right", "right"])
+        self.view(1280, 720, 1, False)
+        self.open()
+        self.page.press("Tab", "Tab", 9)
+        self.assertNotEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.page.wait_for("!document.getElementById('focus-hint').hidden")
+        reached = set()
+        for _ in range(12):
+            reached.add(self.page.evaluate("document.activeElement.id || document.activeElement.tagName"))
+            self.page.press("Tab", "Tab", 9)
+        for control in ("sample", "sprite-file", "save-picture", "copy-link", "fullscreen"):
+            self.assertIn(control, reached)
+        self.page.press("Tab", "Tab", 9, modifiers=SHIFT)
+        # Keys typed on the controls are not the program's.
+        self.page.press("ArrowRight", "ArrowRight", 39)
+        self.assertEqual(self.state()["waits"], "1")
+        # The black band left of the picture.
+        box = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.x, r.y + r.height / 2]; })()""")
+        self.assertGreater(box[0], 20, "a band beside the picture at 1280 x 720")
+        self.click(box[0] / 2, box[1])
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.page.wait_for("document.getElementById('focus-hint').hidden")
+        self.press("right")
+        self.assert_screen(expected.screen(3), "one Right, neither lost nor doubled")
+        # Enter on the hint gives the keys back too.
+        self.page.press("Tab", "Tab", 9)
+        self.page.evaluate("document.getElementById('focus-hint').focus()")
+        self.page.press("Enter", "Enter", 13, text="\r")
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.press("right")
+        self.assert_screen(expected.screen(5), "then one more")
+
+
+class SizesTest(ViewportTest):
+    def test_no_column_or_row_is_lost(self):
+        for size in SIZES:
+            with self.subTest(size=size):
+                self.view(*size)
+                self.open()
+                for rows in (False, True):
+                    x, y, width, height, ratio, columns, lines = self.page.evaluate(
+                        STRIPES % json.dumps(rows))
+                    self.assertGreaterEqual(width * ratio, columns - 0.01)
+                    self.assertGreaterEqual(height * ratio, lines - 0.01)
+                    stripes = self.stripes_shown(x, y, width, height, ratio, rows)
+                    self.assertEqual(stripes, lines if rows else columns,
+                                     f"stripes at {size} ({'rows' if rows else 'columns'})")
+
+    def stripes_shown(self, x, y, width, height, ratio, rows):
+        """Runs of black and white along the middle of the shown canvas."""
+        shot = self.screenshot()
+        path = os.path.join(self.folders.name, "shot.png")
+        with open(path, "wb") as f:
+            f.write(shot)
+        shot_width, pixels = read_rgb_png(path)
+        if rows:
+            column = int((x + width / 2) * ratio)
+            line = [pixels[(row * shot_width + column)] for row in
+                    range(int(round(y * ratio)), int(round((y + height) * ratio)))]
+        else:
+            row = int((y + height / 2) * ratio)
+            line = [pixels[row * shot_width + column] for column in
+                    range(int(round(x * ratio)), int(round((x + width) * ratio)))]
+        runs = 1 + sum(1 for a, b in zip(line, line[1:]) if (a > 127) != (b > 127))
+        return runs
+
+    def test_a_640_by_480_picture_fits_800_by_600(self):
+        self.view(800, 600, 1, False)
+        self.open()
+        shown = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            const page = document.scrollingElement;
+            return [r.width, r.height, r.bottom, page.scrollHeight, page.scrollWidth]; })()""")
+        self.assertGreaterEqual(shown[0], 640)
+        self.assertGreaterEqual(shown[1], 480)
+        self.assertLessEqual(shown[2], 600)
+        self.assertEqual(shown[3:], [600, 800], "the page does not scroll")
+
+    def test_a_smaller_window_scrolls_rather_than_lose_pixels(self):
+        self.view(500, 400, 1, False)
+        self.open()
+        width = self.page.evaluate("document.getElementById('screen').getBoundingClientRect().width")
+        self.assertGreaterEqual(width, 640)
+
+    def test_the_close_up_follows_the_last_drawn_area(self):
+        self.view(800, 600, 1, False)
+        self.open()
+        self.assertTrue(self.page.evaluate("document.getElementById('closeup-on').checked"),
+                        "on where the sprite is small")
+        for step in range(3):
+            shown = self.page.evaluate("""(() => {
+                const c = document.getElementById('closeup');
+                const r = c.getBoundingClientRect();
+                return [c.hidden, c.width, c.height, r.width / c.width, r.height / c.height]; })()""")
+            self.assertFalse(shown[0])
+            self.assertEqual(shown[3], int(shown[3]), "a whole-number zoom across")
+            self.assertEqual(shown[4], int(shown[4]), "and down")
+            self.press("right")
 
 
 # A keydown (key, code, modifiers) and the machine's key the page makes of it:
