@@ -13,6 +13,7 @@ import json
 import os
 import shutil
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -480,6 +481,171 @@ class SizesTest(ViewportTest):
             self.assertEqual(shown[3], int(shown[3]), "a whole-number zoom across")
             self.assertEqual(shown[4], int(shown[4]), "and down")
             self.press("right")
+
+
+def tiny_png():
+    """A 1 x 1 PNG picture's bytes."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\0\0\0\0")) + chunk(b"IEND", b""))
+
+
+class WordsTest(PageTest):
+    def test_a_refused_file_is_explained_in_plain_words(self):
+        with open(os.path.join(EXAMPLES, "test.SCF"), "rb") as f:
+            record = f.read()
+        cases = [("picture.png", tiny_png(), "is a PNG picture, not a sprite file"),
+                 ("empty.SCF", b"", "empty.SCF is empty"),
+                 ("partial.SCF", record + record[:100],
+                  "partial.SCF is 1041 bytes: 1 whole record of 941 bytes and 100 bytes over")]
+        self.open()
+        for name, data, words in cases:
+            with self.subTest(file=name):
+                expected = self.native(sprite=data)
+                self.assertEqual(expected.code, 100)
+                path = os.path.join(self.folders.name, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                self.choose_file(path)
+                self.assertEqual(self.state()["exitCode"], "100")
+                self.assert_text_screen(expected.text_lines(), name)
+                self.assertIn(words, self.page.evaluate(
+                    "document.getElementById('explanation').textContent"))
+                self.assertIn(f"your file {name}", self.page.evaluate(
+                    "document.getElementById('sprite-name').textContent"))
+                self.assertEqual(self.page.evaluate("""(() => { const s = document.getElementById('sample');
+                    return s.options[s.selectedIndex].textContent; })()"""), f"your file ({name})")
+        # The sample chosen again runs it.
+        runs = int(self.state()["runs"])
+        self.page.evaluate("""(() => { const s = document.getElementById('sample');
+            s.value = 'test.SCF'; s.dispatchEvent(new Event('change')); })()""")
+        self.page.wait_for(f"document.body.dataset.runs == '{runs + 1}'")
+        self.wait_settled(1)
+        self.assert_screen(self.native().screen(1), "the sample again")
+
+    def test_the_end_says_what_the_exit_code_means(self):
+        cases = [("", ["esc"], 0, "Escape was pressed"),
+                 ("", ["ctrl+c"], 255, "stopped by Ctrl-Break"),
+                 ("?heap=1000", [], 203, "ran out of memory"),
+                 ("?adapter=ega", [], 1, "no graphics"),
+                 ("?heap=x", [], 2, "a setting in the page's address")]
+        for query, keys, code, words in cases:
+            with self.subTest(code=code):
+                self.open(query)
+                for key in keys:
+                    self.press(key)
+                self.page.wait_for("document.body.dataset.state == 'ended'")
+                self.assertEqual(self.state()["exitCode"], str(code))
+                said = self.page.evaluate("document.getElementById('exit-code').textContent")
+                self.assertIn(words, said)
+                self.assertTrue(said.endswith(f"(exit code {code})"), said)
+                self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+
+class PicturesTest(PageTest):
+    def test_save_picture_is_the_native_snapshot(self):
+        expected = self.native(keys=["right", "right"])
+        folder = os.path.join(self.folders.name, "downloads")
+        os.makedirs(folder)
+        self.browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        self.open()
+        self.press("right")
+        self.press("right")
+        self.page.evaluate("document.getElementById('save-picture').click()")
+        path = os.path.join(folder, "scfview-screen.png")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(native.read_palette_png(path), expected.screen(5))
+        with open(path, "rb") as f:
+            saved = f.read()
+        with open(os.path.join(expected.folder, "screen-0005.png"), "rb") as f:
+            snapshot = f.read()
+        self.assertEqual(native.png_palette(saved), native.png_palette(snapshot))
+
+    def test_an_address_gives_the_screen(self):
+        expected = self.native(keys=["right", "right"], sprite_path="asymmetric.SCF")
+        self.open("?sample=asymmetric.SCF&keys=right+right")
+        self.assert_screen(expected.screen(5), "the address's sample and keys")
+
+    def test_the_address_follows_the_keys_pressed(self):
+        keys = ["right", "M", "left", "right", "space"]
+        expected = self.native(keys=keys, sprite_path="several.SCF")
+        self.open("?sample=several.SCF&keys=right")
+        for key in keys[1:]:
+            self.press(key)
+        address = self.page.evaluate("location.href")
+        self.assertTrue(address.endswith("?sample=several.SCF&keys=right+M+left+right+space"),
+                        address)
+        self.page.send("Page.close")
+        self.page = self.browser.open_page()
+        self.open(address[len(self.origin):])
+        self.assert_screen(expected.screen(snapshot_after(keys)), "the copied address, a new tab")
+
+
+class OfflineTest(PageTest):
+    def test_after_one_visit_it_runs_offline(self):
+        expected = self.native(keys=["right"])
+        site = Site(OPTIONS.site)
+        self.origin = site.url
+        try:
+            self.open(site=site)
+            self.page.wait_for("navigator.serviceWorker.controller !== null")
+        finally:
+            site.close()
+        self.page.send("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.page.navigate(self.origin + "?sample=test.SCF")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "offline")
+        self.press("right")
+        self.assert_screen(expected.screen(3), "offline, a key")
+
+    def test_the_worker_keeps_every_file_of_the_build(self):
+        with open(os.path.join(OPTIONS.site, "service-worker.js")) as f:
+            worker = f.read()
+        kept = set(json.loads(worker.split("const FILES = ")[1].split(";")[0].replace("'", '"')))
+        built = set()
+        for folder, _, files in os.walk(OPTIONS.site):
+            for name in files:
+                relative = os.path.relpath(os.path.join(folder, name), OPTIONS.site)
+                if not relative.endswith((".gz", ".br")) and relative != "service-worker.js":
+                    built.add(relative)
+        self.assertEqual(kept, built | {"./"})
+        self.assertRegex(worker, r"const CACHE = 'scfview-[0-9a-f]{16}'")
+        self.open()  # the page itself, for the checks every test makes
+
+    def test_compressed_copies_when_accepted(self):
+        import gzip
+        import urllib.request
+        with open(os.path.join(OPTIONS.site, "scfview.wasm"), "rb") as f:
+            plain = f.read()
+        brotli = shutil.which("brotli") and os.path.exists(
+            os.path.join(OPTIONS.site, "scfview.wasm.br"))
+        cases = [(None, None), ("gzip", "gzip"), ("gzip;q=0", None), ("gzip, deflate, br",
+                 "br" if brotli else "gzip")]
+        for accept, encoding in cases:
+            with self.subTest(accept=accept):
+                request = urllib.request.Request(self.site.url + "scfview.wasm")
+                if accept:
+                    request.add_header("Accept-Encoding", accept)
+                with urllib.request.urlopen(request) as reply:
+                    body = reply.read()
+                    self.assertEqual(reply.headers.get("Content-Encoding"), encoding)
+                    self.assertEqual(reply.headers.get("Content-Type"), "application/wasm")
+                if encoding == "gzip":
+                    body = gzip.decompress(body)
+                elif encoding == "br":
+                    body = subprocess.run(["brotli", "-d", "-c"], input=body, check=True,
+                                          capture_output=True).stdout
+                self.assertEqual(body, plain)
+        self.open()
+        encodings = {r["response"]["url"].rsplit("/", 1)[1]:
+                     {k.lower(): v for k, v in r["response"]["headers"].items()}.get("content-encoding")
+                     for r in self.page.events_of("Network.responseReceived")}
+        self.assertIn(encodings.get("scfview.wasm"), ("br", "gzip"))
 
 
 # A keydown (key, code, modifiers) and the machine's key the page makes of it:
