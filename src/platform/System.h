@@ -4,8 +4,10 @@
 
 #include "platform/PString.h"
 
-// Ends the process with the exit code, after flushing and closing the
-// console. The display mode stays as it is.
+// Ends the process with the exit code; the display mode stays as it is.
+// The console needs no flush here: the core hands every byte to the machine
+// as it is written, and the machine flushes what it held back as the
+// process ends (machine::EndProcess).
 [[noreturn]] void Halt(uint16_t ExitCode);
 
 // The runtime error stop: "Runtime error NNN at SSSS:OOOO." on standard

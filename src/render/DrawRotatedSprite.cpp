@@ -11,6 +11,14 @@ int32_t RoundHalfAway(double Value) {
   return whole;
 }
 
+// Cell (a, b) goes to (a cos + b sin, b cos - a sin). With y growing down
+// the screen, cell (1, 0) then rises for a positive angle: positive angles
+// turn counter-clockwise on the screen, and the frames' negative ones
+// clockwise. The frames come out the same on every machine: the angle in
+// radians is exact (an angle below 256 times DegToRad's 40-bit significand
+// fits a double), and no turned coordinate lies within 9.1e-13 of a
+// rounding boundary, a gap Sin and Cos as exact as platform/Machine.h asks
+// cannot bridge.
 void DrawRotatedSprite(SpriteRecord Sprite, int16_t Angle, int16_t X, int16_t Y) {
   double rad = Angle * DegToRad;
   double s = Sin(rad);

@@ -67,6 +67,8 @@ void LoadSprite(PString FileName, PString SpriteName, SpriteRecord& Sprite) {
     if (!NameMatches(SpriteName, Sprite)) SpriteReport(FileName, SpriteName);
     Close(SpriteFile);
   } else {
+    // One record, or none: for an empty file this read, with the automatic
+    // stop on, is what ends the run with runtime error 100.
     Reset(SpriteFile, sizeof(SpriteRecord));
     Read(SpriteFile, &Sprite);
     Close(SpriteFile);

@@ -71,9 +71,10 @@ TEST(Modules, RunsWithoutAWindowLoadNoWindowLibraryAndLibpngOnlyForSnapshots) {
   }
 }
 
-// Without a usable window module there is no window display: auto goes on to
-// the next display, and asking for the window fails as without a display
-// server. A module in the current folder is never taken.
+// Without a usable window module (missing, broken, or of another build)
+// there is no window display: auto goes on to the next display, and asking
+// for the window fails as without a display server. A module in the current
+// folder is never taken.
 TEST(Modules, WithoutTheWindowModuleAutoGoesOnAndTheWindowFails) {
   struct Case {
     const char* what;
@@ -86,7 +87,10 @@ TEST(Modules, WithoutTheWindowModuleAutoGoesOnAndTheWindowFails) {
        [](const std::string& module) { WriteBytes(module, "not an ELF file\n"); }, "cannot load "},
       {"without the display's export",
        [](const std::string& module) { Copy(kBuildFolder + "/scfview-png.so", module); },
-       "has no scfview_window_display"},
+       "has no scfview_window_functions"},
+      {"from another build",
+       [](const std::string& module) { Copy(OTHER_BUILD_WINDOW_MODULE, module); },
+       "is from another build of scfview"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

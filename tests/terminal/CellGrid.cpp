@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 #include "platform/host/displays/terminal/TerminalPicture.h"
 
 namespace terminal_testing {
@@ -141,7 +141,7 @@ void CellGrid::Apply(const std::string& bytes) {
 int PcColourOf(const TermColour& colour) {
   for (uint8_t pc = 0; pc < 16; ++pc) {
     if (colour.kind == TermColour::Kind::Ansi && host::AnsiColourOf(pc) == colour.value) return pc;
-    if (colour.kind == TermColour::Kind::Rgb && host::kPalette[pc] == colour.value) return pc;
+    if (colour.kind == TermColour::Kind::Rgb && kDefaultPalette[pc] == colour.value) return pc;
   }
   return -1;
 }

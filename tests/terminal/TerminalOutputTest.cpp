@@ -10,6 +10,7 @@
 
 #include "PtyTerminal.h"
 #include "platform/host/displays/PictureScaling.h"
+#include "platform/core/Palette.h"
 #include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 
@@ -254,7 +255,7 @@ std::string CompareWithSnapshot(const KittyImage& image, const std::string& snap
     int sy = host::SourcePixel(y, image.height, host::kScreenHeight);
     for (int x = 0; x < image.width; ++x) {
       int sx = host::SourcePixel(x, image.width, host::kScreenWidth);
-      uint32_t want = host::kPalette[PixelAt(snapshot, sx, sy)];
+      uint32_t want = kDefaultPalette[PixelAt(snapshot, sx, sy)];
       uint32_t got = image.pixels[static_cast<size_t>(y) * image.width + x];
       if (got != want) {
         char line[96];

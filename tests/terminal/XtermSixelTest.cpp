@@ -10,6 +10,7 @@
 
 #include "XSession.h"
 #include "platform/host/displays/PictureScaling.h"
+#include "platform/core/Palette.h"
 #include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 
@@ -43,7 +44,7 @@ int NearestPaletteColour(uint32_t rgb) {
     long d = 0;
     for (int shift : {16, 8, 0}) {
       long delta = static_cast<long>((rgb >> shift) & 0xFF) -
-                   static_cast<long>((host::kPalette[c] >> shift) & 0xFF);
+                   static_cast<long>((kDefaultPalette[c] >> shift) & 0xFF);
       d += delta * delta;
     }
     if (bestDistance < 0 || d < bestDistance) {

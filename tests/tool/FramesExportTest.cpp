@@ -1,9 +1,12 @@
 // The exported frames are the pixels scfview shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "ToolSupport.h"
+#include "platform/host/displays/PictureScaling.h"
 
 using namespace testing_support;
 using namespace tool_testing;
@@ -114,4 +117,59 @@ TEST(FramesExport, ScaleMakesBlocks) {
   for (int y = 0; y < two.height; ++y) {
     for (int x = 0; x < two.width; ++x) ASSERT_EQ(PixelAt(two, x, y), PixelAt(one, x / 2, y / 2));
   }
+}
+
+// At 4:3 every frame is the square one with its rows repeated as the window
+// repeats them at that scale (the shared rule), in the files, the sheet and
+// the GIF alike; square is the default.
+TEST(FramesExport, AtFourThreeRowsAreRepeatedAsTheWindowRepeatsThem) {
+  TempDir dir;
+  std::string sample = SCFVIEW_SOURCE_DIR "/examples/test.SCF";
+  ASSERT_EQ(RunTool({"frames", sample, "--dir", "square"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(RunTool({"frames", sample, "-o", "default.png"}, dir.path()).exitCode, 0);
+  ASSERT_EQ(
+      RunTool({"frames", sample, "-o", "square.png", "--aspect", "square"}, dir.path()).exitCode,
+      0);
+  EXPECT_EQ(ReadBytes(dir / "default.png"), ReadBytes(dir / "square.png"));
+  // 31 rows at 480 / 350 of the scale: 42.5 and 127.5, rounded.
+  for (auto [scale, height] : {std::pair{1, 43}, std::pair{3, 128}}) {
+    SCOPED_TRACE(scale);
+    std::string k = std::to_string(scale);
+    std::string folder = "tall" + k;
+    for (std::vector<std::string> output : std::vector<std::vector<std::string>>{
+             {"--dir", folder}, {"-o", "sheet" + k + ".png"}, {"-o", "anim" + k + ".gif"}}) {
+      std::vector<std::string> args = {"frames", sample, "--aspect", "4:3", "--scale", k};
+      args.insert(args.end(), output.begin(), output.end());
+      RunResult r = RunTool(args, dir.path());
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    ASSERT_EQ(host::ShownRows(kHeight, scale, false), height);
+    host::IndexedImage sheet = ReadPicture(dir / ("sheet" + k + ".png"));
+    EXPECT_EQ(sheet.width, 4 * kWidth * scale);
+    EXPECT_EQ(sheet.height, 4 * height);
+    GifFrames gif = ReadGif(dir / ("anim" + k + ".gif"));
+    ASSERT_EQ(gif.frames.size(), 16u);
+    EXPECT_EQ(gif.width, kWidth * scale);
+    EXPECT_EQ(gif.height, height);
+    for (int f = 1; f <= 16; ++f) {
+      SCOPED_TRACE(f);
+      char name[32];
+      std::snprintf(name, sizeof name, "/frame-%02d.png", f);
+      host::IndexedImage square = ReadPicture(dir / ("square" + std::string(name)));
+      std::vector<uint8_t> expected;
+      for (int y = 0; y < height; ++y) {
+        int row = host::SourcePixel(y, height, kHeight);
+        for (int x = 0; x < kWidth * scale; ++x)
+          expected.push_back(PixelAt(square, x / scale, row));
+      }
+      EXPECT_EQ(ReadPicture(dir / (folder + name)).pixels, expected);
+      EXPECT_EQ(
+          Cut(sheet, (f - 1) % 4 * kWidth * scale, (f - 1) / 4 * height, kWidth * scale, height),
+          expected);
+      EXPECT_EQ(gif.frames[static_cast<size_t>(f - 1)], expected);
+    }
+  }
+  RunResult bad = RunTool({"frames", sample, "-o", "x.png", "--aspect", "16:9"}, dir.path());
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_FALSE(PathExists(dir / "x.png"));
 }

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "ToolSupport.h"
+#include "platform/host/files/OutputFile.h"
 
 using namespace testing_support;
 using namespace tool_testing;
@@ -121,6 +124,33 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     if (!killed || MakesUnnamedFiles(dir.path())) {
       EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"s.SCF"});
     }
+  }
+}
+
+// A signal that ends the process, sent while a replacement's temporary
+// file has its name (after the link, before the rename), waits until the
+// file is in place and the name gone: the process ends by it, leaving the
+// new file and nothing else.
+TEST(NothingLost, ASignalBetweenTheLinkAndTheRenameLeavesNothing) {
+  static int signalSent = 0;
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    WriteBytes(dir / "out.png", "old");
+    signalSent = signal;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      host::SetPlacingHookForTests([] { kill(getpid(), signalSent); });
+      std::string error;
+      host::WriteOutputFile(dir / "out.png", "new", true, error);
+      _exit(0);  // not reached: the signal ends the process first
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"out.png"});
+    EXPECT_EQ(ReadBytes(dir / "out.png"), "new");
   }
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolSupport.h"
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 
 using namespace testing_support;
 using namespace tool_testing;
@@ -20,7 +20,7 @@ SpriteRecord Colourful(const std::string& name) {
   return s;
 }
 
-uint32_t Opaque(int colour) { return host::kPalette[colour] << 8 | 0xFF; }
+uint32_t Opaque(int colour) { return kDefaultPalette[colour] << 8 | 0xFF; }
 
 }  // namespace
 

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "platform/host/displays/terminal/TerminalQuery.h"
+#include "platform/host/pc/MachineState.h"
 #include "platform/host/run/Settings.h"
+#include "support/TestSupport.h"
 
 using host::KeyEvent;
 
@@ -148,4 +155,23 @@ TEST(Settings, BadValuesAreShownEscapedAndCut) {
   EXPECT_LT(error.size(), 600u);
   EXPECT_NE(error.find("SCFVIEW_KEYS="), std::string::npos) << error;
   EXPECT_NE(error.find("..."), std::string::npos) << error;
+}
+
+// The snapshot folder is the one named at start: swapped for a link to
+// another folder mid-run, the later snapshots still go to it, and nothing
+// lands in the link's target.
+TEST(Settings, TheSnapshotFolderIsTheOneNamedAtStart) {
+  testing_support::TempDir dir;
+  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+  host::Settings s;
+  std::string error;
+  ASSERT_TRUE(Read({{"SCFVIEW_SNAPSHOT", dir / "snap"}}, s, error)) << error;
+  host::BootMachine(s, host::MakeHeadlessDisplay());
+  host::SnapshotFinal();
+  ASSERT_EQ(std::rename((dir / "snap").c_str(), (dir / "moved").c_str()), 0);
+  ASSERT_EQ(symlink("elsewhere", (dir / "snap").c_str()), 0);
+  host::TheMachine().text.chars[0][0] = 'X';
+  host::SnapshotFinal();
+  EXPECT_EQ(testing_support::ReadBytes(dir / "moved/text.txt").substr(0, 2), "X\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
 }

@@ -347,7 +347,10 @@ TEST(WindowServerGone, SigintWhileTheServerDoesNotAnswerEndsWith255) {
       x.StopServer();
     }
     kill(viewer.pid(), SIGINT);
-    int code = viewer.Wait(2000);
+    // Within the second promised, counted from the break (and half a second
+    // more for a busy machine): not a second for the break and one more to
+    // end after it.
+    int code = viewer.Wait(1500);
     x.ContinueServer();
     EXPECT_EQ(code, 255) << (whileOpening ? "opening: " : "waiting: ") << viewer.err();
     EXPECT_EQ(viewer.out(), "^C\n") << (whileOpening ? "opening" : "waiting");

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/core/Palette.h"
 #include "platform/host/pc/Screen.h"
 
 namespace window_testing {
@@ -338,7 +339,7 @@ int CountMismatches(const Screenshot& shot, int areaX, int areaY, int areaWidth,
     int sy = areaY + static_cast<int>((2L * y + 1) * areaHeight / (2L * host::kScreenHeight));
     for (int x = 0; x < host::kScreenWidth; ++x) {
       int sx = areaX + static_cast<int>((2L * x + 1) * areaWidth / (2L * host::kScreenWidth));
-      uint32_t want = host::kPalette[snapshot.pixels[static_cast<size_t>(y) * 640 + x] & 15];
+      uint32_t want = kDefaultPalette[snapshot.pixels[static_cast<size_t>(y) * 640 + x] & 15];
       uint32_t got = shot.At(sx, sy);
       if (got == want) continue;
       if (firstMismatches != nullptr && mismatches < 5) {

@@ -17,7 +17,8 @@
 namespace scftool {
 
 const char kFramesHelp[] =
-    "Usage: scftool frames FILE -o OUT.png [--record N | --name NAME] [--scale K] [--force]\n"
+    "Usage: scftool frames FILE -o OUT.png [--record N | --name NAME] [--scale K]\n"
+    "                      [--aspect 4:3|square] [--force]\n"
     "       scftool frames FILE -o OUT.gif ...\n"
     "       scftool frames FILE --dir DIR ...\n"
     "\n"
@@ -32,6 +33,9 @@ const char kFramesHelp[] =
     "  --name NAME  the record scfview's loader takes for NAME\n"
     "  default      the record scfview loads, the one for the empty name\n"
     "  --scale K    each pixel a K x K block (1 to 32)\n"
+    "  --aspect A   square (the default): square pixels; 4:3: as a VGA monitor\n"
+    "               shows this mode and the window at SCFVIEW_SCALE=K, each row\n"
+    "               repeated about 1.37 x K times (164 x 172 for the sheet)\n"
     "  --force      replace the output files if they exist\n";
 
 namespace {
@@ -39,8 +43,9 @@ namespace {
 constexpr int kSheetColumns = 4;
 constexpr int kGifDelay = 20;  // centiseconds
 
-host::IndexedImage Sheet(const FrameSet& set) {
-  const host::IndexedImage& first = set.frames[0];
+// The frames, scaled as they are shown, four to a row.
+host::IndexedImage Sheet(const std::vector<host::IndexedImage>& frames) {
+  const host::IndexedImage& first = frames[0];
   host::IndexedImage sheet;
   sheet.width = first.width * kSheetColumns;
   sheet.height = first.height * (16 / kSheetColumns);
@@ -48,7 +53,7 @@ host::IndexedImage Sheet(const FrameSet& set) {
   for (int k = 0; k < 16; ++k) {
     int left = (k % kSheetColumns) * first.width;
     int top = (k / kSheetColumns) * first.height;
-    const host::IndexedImage& frame = set.frames[static_cast<size_t>(k)];
+    const host::IndexedImage& frame = frames[static_cast<size_t>(k)];
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         sheet.pixels[static_cast<size_t>(top + y) * sheet.width + left + x] =
@@ -66,13 +71,13 @@ std::string FrameFileName(const std::string& folder, int k) {
 }
 
 // All sixteen or none: each file is written whole before any takes its name.
-int WriteFolder(const std::string& folder, const FrameSet& set, int scale, bool force) {
+int WriteFolder(const std::string& folder, const std::vector<host::IndexedImage>& frames,
+                bool force) {
   std::vector<host::OutputBytes> files(16);
   for (int k = 0; k < 16; ++k) {
     host::OutputBytes& file = files[static_cast<size_t>(k)];
     file.path = FrameFileName(folder, k + 1);
-    if (!host::EncodePalettePng(Scaled(set.frames[static_cast<size_t>(k)], scale), false,
-                                file.bytes)) {
+    if (!host::EncodePalettePng(frames[static_cast<size_t>(k)], false, file.bytes)) {
       return Failure(host::Quoted(file.path) + ": the PNG could not be encoded");
     }
   }
@@ -86,8 +91,8 @@ int WriteFolder(const std::string& folder, const FrameSet& set, int scale, bool 
 int FramesCommand(const std::vector<std::string>& args) {
   Arguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"-o", "--dir", "--record", "--name", "--scale"}, {"--force"}, parsed,
-                      error)) {
+  if (!ParseArguments(args, {"-o", "--dir", "--record", "--name", "--scale", "--aspect"},
+                      {"--force"}, parsed, error)) {
     return UsageError("frames", error);
   }
   if (parsed.positional.size() != 1) return UsageError("frames", "give one sprite file");
@@ -102,6 +107,14 @@ int FramesCommand(const std::vector<std::string>& args) {
   int scale = 1;
   if (parsed.Has("--scale") && !ParseNumber(parsed.values["--scale"], 1, 32, scale)) {
     return UsageError("frames", "--scale takes a whole number from 1 to 32");
+  }
+  bool square = true;
+  if (parsed.Has("--aspect")) {
+    const std::string& aspect = parsed.values["--aspect"];
+    if (aspect != "4:3" && aspect != "square") {
+      return UsageError("frames", "--aspect takes 4:3 or square");
+    }
+    square = aspect == "square";
   }
   bool force = parsed.Has("--force");
   std::string folder = parsed.Has("--dir") ? parsed.values["--dir"] : "";
@@ -122,21 +135,23 @@ int FramesCommand(const std::vector<std::string>& args) {
   }
   FrameSet set = BuildFrameSet(picked.record);
   if (!set.built) return Failure(set.message);
+  std::vector<host::IndexedImage> frames;
+  for (const host::IndexedImage& frame : set.frames) {
+    frames.push_back(ScaledAsShown(frame, scale, square));
+  }
 
   if (!folder.empty()) {
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
       return Failure(host::Quoted(folder) + ": " + std::strerror(errno));
     }
-    return WriteFolder(folder, set, scale, force);
+    return WriteFolder(folder, frames, force);
   }
   std::string bytes;
   if (kind == ".gif") {
-    std::vector<host::IndexedImage> frames;
-    for (const host::IndexedImage& frame : set.frames) frames.push_back(Scaled(frame, scale));
     if (!EncodeGif(frames, kGifDelay, bytes, error)) {
       return Failure(host::Quoted(output) + ": " + error);
     }
-  } else if (!host::EncodePalettePng(Scaled(Sheet(set), scale), false, bytes)) {
+  } else if (!host::EncodePalettePng(Sheet(frames), false, bytes)) {
     return Failure(host::Quoted(output) + ": the PNG could not be encoded");
   }
   if (!WriteOutputFile(output, bytes, force, error)) return Failure(error);

@@ -2,7 +2,7 @@
 
 #include <gif_lib.h>
 
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 
 namespace scftool {
 namespace {
@@ -59,9 +59,9 @@ bool EncodeGif(const std::vector<host::IndexedImage>& frames, int delayCentiseco
   }
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) {
-    colours[i].Red = static_cast<GifByteType>(host::kPalette[i] >> 16);
-    colours[i].Green = static_cast<GifByteType>(host::kPalette[i] >> 8);
-    colours[i].Blue = static_cast<GifByteType>(host::kPalette[i]);
+    colours[i].Red = static_cast<GifByteType>(kDefaultPalette[i] >> 16);
+    colours[i].Green = static_cast<GifByteType>(kDefaultPalette[i] >> 8);
+    colours[i].Blue = static_cast<GifByteType>(kDefaultPalette[i]);
   }
   ColorMapObject* palette = GifMakeMapObject(16, colours);
   EGifSetGifVersion(gif, true);  // GIF89a, for the delays and the loop

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "platform/core/Palette.h"
+#include "platform/host/displays/PictureScaling.h"
 #include "platform/host/pc/Screen.h"
 
 namespace scftool {
@@ -32,13 +34,28 @@ host::IndexedImage Scaled(const host::IndexedImage& image, int k) {
   return out;
 }
 
+host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool squareAspect) {
+  host::IndexedImage out;
+  out.width = image.width * k;
+  out.height = host::ShownRows(image.height, k, squareAspect);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    int row = host::SourcePixel(y, out.height, image.height);
+    for (int x = 0; x < out.width; ++x) {
+      out.pixels[static_cast<size_t>(y) * out.width + x] =
+          image.pixels[static_cast<size_t>(row) * image.width + x / k];
+    }
+  }
+  return out;
+}
+
 int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact) {
   int best = 0;
   long bestDistance = -1;
   for (int i = 0; i < 16; ++i) {
-    long dr = static_cast<long>(red) - static_cast<long>((host::kPalette[i] >> 16) & 0xFF);
-    long dg = static_cast<long>(green) - static_cast<long>((host::kPalette[i] >> 8) & 0xFF);
-    long db = static_cast<long>(blue) - static_cast<long>(host::kPalette[i] & 0xFF);
+    long dr = static_cast<long>(red) - static_cast<long>((kDefaultPalette[i] >> 16) & 0xFF);
+    long dg = static_cast<long>(green) - static_cast<long>((kDefaultPalette[i] >> 8) & 0xFF);
+    long db = static_cast<long>(blue) - static_cast<long>(kDefaultPalette[i] & 0xFF);
     long distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
       best = i;

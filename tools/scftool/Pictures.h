@@ -14,6 +14,12 @@ host::IndexedImage SpritePicture(const SpriteRecord& record);
 // Each pixel becomes a k x k block.
 host::IndexedImage Scaled(const host::IndexedImage& image, int k);
 
+// A part of the screen as the window shows it k x 640 pixels wide: each
+// pixel k wide, and its rows repeated by nearest neighbour as the window
+// repeats them (host/displays/PictureScaling.h): k times with square pixels,
+// about 1.37 x k times at 4:3.
+host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool squareAspect);
+
 // The palette colour nearest to an RGB colour (squared distance; the lower
 // number on a tie).
 int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact);

@@ -106,8 +106,8 @@ breather.port1.onmessage = () => breaths.shift()();
 function pageFor(thisRun) {
   const current = () => run === thisRun;
   return {
-    palette(rgb) {
-      if (current()) screen.setPalette(rgb);
+    palette(colours) {
+      if (current()) screen.usePalette(colours);
     },
     open(square) {
       thisRun.square = square;

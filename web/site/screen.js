@@ -18,14 +18,15 @@ export class Screen {
     this.colours = new Uint32Array(16);
   }
 
-  // The machine's palette: 16 colours of red, green, blue bytes.
-  setPalette(rgb) {
+  // The sixteen colours as 0xRRGGBB, which the machine gives before it
+  // draws; kept as the canvas's own words (red first in memory).
+  usePalette(colours) {
     const bytes = new Uint8Array(4);
     const word = new Uint32Array(bytes.buffer);
-    for (let i = 0; i < 16; ++i) {
-      bytes.set([rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255]);
+    colours.forEach((rgb, i) => {
+      bytes.set([(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255]);
       this.colours[i] = word[0];
-    }
+    });
   }
 
   // Draws width x height colour numbers (0 to 15, row by row).

@@ -4,5 +4,8 @@ import { Screen } from '../screen.js';
 
 const pixels = new Uint8Array(640 * 350);
 for (let i = 0; i < pixels.length; ++i) pixels[i] = i % 16;
-new Screen(document.getElementById('screen')).draw(pixels, 640, 350, false);
+const screen = new Screen(document.getElementById('screen'));
+// Any sixteen colours cost the same: a grey ramp.
+screen.usePalette(Array.from({ length: 16 }, (_, i) => i * 0x111111));
+screen.draw(pixels, 640, 350, false);
 performance.mark('first-frame');

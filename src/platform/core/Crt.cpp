@@ -1,12 +1,12 @@
 // The text console and the keyboard, the same on every machine: the
 // console's character rules over the machine's text cells, and ReadKey's
 // "0, then the scan code" over the machine's keys.
-#include "platform/core/CrtCore.h"
-
 #include "platform/Crt.h"
-#include "platform/core/GraphState.h"
+
 #include "platform/Machine.h"
 #include "platform/System.h"
+#include "platform/core/CrtCore.h"
+#include "platform/core/GraphState.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ char ReadKey() {
   CheckBreak();  // a break that came while waiting
   switch (key.kind) {
     case machine::TypedKey::Kind::Break:
-      StopOnBreak();
+      StopOnBreak();  // ends the run: nothing falls through to Extended
     case machine::TypedKey::Kind::Extended:
       TheConsole.scanCode = key.code;
       TheConsole.scanCodePending = true;

@@ -1,14 +1,14 @@
 // Sine and cosine from the x87, which the start-up code set to round to 53
 // bits as the host's doubles do.
-#include "platform/Math.h"
+#include "platform/Machine.h"
 
-double Sin(double X) {
+double machine::Sin(double X) {
   double result;
   asm("fsin" : "=t"(result) : "0"(X));
   return result;
 }
 
-double Cos(double X) {
+double machine::Cos(double X) {
   double result;
   asm("fcos" : "=t"(result) : "0"(X));
   return result;

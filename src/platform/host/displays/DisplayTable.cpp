@@ -12,6 +12,9 @@ extern const DisplayEntry kHeadlessDisplay;
 
 namespace {
 
+// Auto takes the first entry of this build that can run here, and headless
+// always can: it stays last, or no display after it would ever be auto's
+// choice. A new display goes in before it, in the order auto should try.
 #ifdef __EMSCRIPTEN__
 // In a web page: the page, which names itself, and headless.
 const DisplayEntry* const kTable[] = {
@@ -20,7 +23,7 @@ const DisplayEntry* const kTable[] = {
 };
 #else
 // Auto's order: a window in a graphical session, else the terminal, else
-// headless, which can always run.
+// headless.
 const DisplayEntry* const kTable[] = {
     &kWindowDisplay,
     &kTerminalDisplay,

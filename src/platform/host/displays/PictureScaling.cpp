@@ -20,6 +20,12 @@ void InitialWindowSize(int scale, bool squareAspect, int& width, int& height) {
   height = (width * down + across / 2) / across;
 }
 
+int ShownRows(int rows, int scale, bool squareAspect) {
+  int width = 0, height = 0;
+  InitialWindowSize(scale, squareAspect, width, height);
+  return static_cast<int>((static_cast<long>(rows) * height + kScreenHeight / 2) / kScreenHeight);
+}
+
 PictureArea FitPicture(int width, int height, bool squareAspect) {
   int across = 0, down = 0;
   Shape(squareAspect, across, down);

@@ -1,6 +1,8 @@
 #include "platform/host/files/OutputFile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -15,6 +17,34 @@
 namespace host {
 namespace {
 
+void (*g_placingHook)() = nullptr;
+
+// Signals that would end the process are held back while a temporary file
+// has a name in the folder, and come once it is gone: a SIGTERM or SIGHUP
+// then cannot leave it behind. Faults are never held, as they cannot wait.
+class SignalHold {
+ public:
+  SignalHold() = default;
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+  ~SignalHold() {
+    if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  void Hold() {
+    if (held_) return;
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+      sigdelset(&all, fault);
+    }
+    held_ = pthread_sigmask(SIG_BLOCK, &all, &before_) == 0;
+  }
+
+ private:
+  sigset_t before_{};
+  bool held_ = false;
+};
+
 // One file on its way to its path.
 struct PendingFile {
   std::string path;  // as the user gave it
@@ -23,6 +53,7 @@ struct PendingFile {
   int fd = -1;
   std::string hiddenName;  // the temporary file's name in the folder; empty while it has none
   bool placed = false;
+  SignalHold* signals = nullptr;  // held before the temporary file takes a name
 };
 
 std::string Reason(const std::string& path) { return Quoted(path) + ": " + std::strerror(errno); }
@@ -75,6 +106,7 @@ bool MakeTemporary(PendingFile& file, std::string& error) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
       return error = Reason(file.path), false;
   }
+  file.signals->Hold();
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = HiddenName();
     // Exclusive and not through a link: a name planted in the folder fails.
@@ -122,8 +154,14 @@ OutputResult CheckTarget(int folder, const std::string& base, const std::string&
   return OutputResult::kWritten;
 }
 
-bool OpenFolder(PendingFile& file, std::string& error) {
+// The folder by its path, or a copy of the one the caller holds.
+bool OpenFolder(PendingFile& file, int heldFolder, std::string& error) {
   file.base = BaseOf(file.path);
+  if (heldFolder >= 0) {
+    file.folder = fcntl(heldFolder, F_DUPFD_CLOEXEC, 0);
+    if (file.folder < 0) error = Reason(file.path);
+    return file.folder >= 0;
+  }
   std::string folder = FolderOf(file.path);
   file.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (file.folder < 0) error = Reason(folder);
@@ -132,8 +170,8 @@ bool OpenFolder(PendingFile& file, std::string& error) {
 
 // Checks what is at the path and makes the temporary file with the mode and
 // owner the result is to have.
-OutputResult Prepare(PendingFile& file, bool replace, std::string& error) {
-  if (!OpenFolder(file, error)) return OutputResult::kFailed;
+OutputResult Prepare(PendingFile& file, int heldFolder, bool replace, std::string& error) {
+  if (!OpenFolder(file, heldFolder, error)) return OutputResult::kFailed;
   struct stat old {};
   bool exists = false;
   OutputResult checked =
@@ -171,6 +209,7 @@ bool Fill(PendingFile& file, const std::string& bytes, std::string& error) {
 // Gives a file without a name a hidden one, for the rename that replaces.
 bool NameUnnamed(PendingFile& file, std::string& error) {
   if (!file.hiddenName.empty()) return true;
+  file.signals->Hold();
   std::string proc = ProcPathOf(file.fd);
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = HiddenName();
@@ -249,13 +288,40 @@ void Release(PendingFile& file, bool takeBack) {
   file = PendingFile{};
 }
 
+// Every file in the folder heldFolder when it is not -1, else in its path's.
+OutputResult WriteFiles(const std::vector<OutputBytes>& files, int heldFolder, bool replace,
+                        std::string& error) {
+  SignalHold signals;
+  std::vector<PendingFile> pending(files.size());
+  OutputResult result = OutputResult::kWritten;
+  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten; ++k) {
+    pending[k].path = files[k].path;
+    pending[k].signals = &signals;
+    result = Prepare(pending[k], heldFolder, replace, error);
+    if (result == OutputResult::kWritten && !Fill(pending[k], files[k].bytes, error)) {
+      result = OutputResult::kFailed;
+    }
+  }
+  // Every file is whole; only now does any of them take its path.
+  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten && replace; ++k) {
+    if (!NameUnnamed(pending[k], error)) result = OutputResult::kFailed;
+  }
+  if (result == OutputResult::kWritten && g_placingHook != nullptr) g_placingHook();
+  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten; ++k) {
+    result = Place(pending[k], replace, error);
+  }
+  bool takeBack = result != OutputResult::kWritten && !replace;
+  for (PendingFile& file : pending) Release(file, takeBack);
+  return result;
+}
+
 }  // namespace
 
 OutputResult CheckOutputPath(const std::string& path, bool replace, std::string& error) {
   PendingFile file;
   file.path = path;
   OutputResult result = OutputResult::kFailed;
-  if (OpenFolder(file, error)) {
+  if (OpenFolder(file, -1, error)) {
     struct stat old {};
     bool exists = false;
     result = CheckTarget(file.folder, file.base, path, replace, old, exists, error);
@@ -266,26 +332,15 @@ OutputResult CheckOutputPath(const std::string& path, bool replace, std::string&
 
 OutputResult WriteOutputFiles(const std::vector<OutputBytes>& files, bool replace,
                               std::string& error) {
-  std::vector<PendingFile> pending(files.size());
-  OutputResult result = OutputResult::kWritten;
-  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten; ++k) {
-    pending[k].path = files[k].path;
-    result = Prepare(pending[k], replace, error);
-    if (result == OutputResult::kWritten && !Fill(pending[k], files[k].bytes, error)) {
-      result = OutputResult::kFailed;
-    }
-  }
-  // Every file is whole; only now does any of them take its path.
-  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten && replace; ++k) {
-    if (!NameUnnamed(pending[k], error)) result = OutputResult::kFailed;
-  }
-  for (size_t k = 0; k < files.size() && result == OutputResult::kWritten; ++k) {
-    result = Place(pending[k], replace, error);
-  }
-  bool takeBack = result != OutputResult::kWritten && !replace;
-  for (PendingFile& file : pending) Release(file, takeBack);
-  return result;
+  return WriteFiles(files, -1, replace, error);
 }
+
+OutputResult WriteOutputFileIn(int folder, const std::string& path, const std::string& bytes,
+                               bool replace, std::string& error) {
+  return WriteFiles({{path, bytes}}, folder, replace, error);
+}
+
+void SetPlacingHookForTests(void (*hook)()) { g_placingHook = hook; }
 
 OutputResult WriteOutputFile(const std::string& path, const std::string& bytes, bool replace,
                              std::string& error) {

@@ -5,7 +5,9 @@
 // target's name only when it is whole and on disk. A link is never followed
 // when creating, a failure leaves the old file as it was and no temporary
 // file, and a killed run leaves nothing behind where files without a name
-// can be made.
+// can be made. Signals that would end the process (SIGTERM, SIGHUP, SIGINT,
+// ...) are held back while a temporary file has a name, so that none is
+// left behind by them either.
 #include <string>
 #include <vector>
 
@@ -29,6 +31,13 @@ enum class OutputResult {
 OutputResult WriteOutputFile(const std::string& path, const std::string& bytes, bool replace,
                              std::string& error);
 
+// The same in a folder the caller holds open (O_DIRECTORY or O_PATH): the
+// file is made, checked and named relative to it, whatever its path names
+// by then. path names the file in messages; its last part is the file's
+// name in the folder.
+OutputResult WriteOutputFileIn(int folder, const std::string& path, const std::string& bytes,
+                               bool replace, std::string& error);
+
 // The checks WriteOutputFile makes before it writes, for a caller that has
 // work to do first: kWritten when path may be written.
 OutputResult CheckOutputPath(const std::string& path, bool replace, std::string& error);
@@ -43,5 +52,9 @@ struct OutputBytes {
 };
 OutputResult WriteOutputFiles(const std::vector<OutputBytes>& files, bool replace,
                               std::string& error);
+
+// For tests: called once every file is whole and named, just before they
+// take their paths (nullptr: none).
+void SetPlacingHookForTests(void (*hook)());
 
 }  // namespace host

@@ -16,8 +16,10 @@
 
 namespace host {
 
-// A record file's descriptor and the bytes read ahead of the program.
+// A record file's descriptor and the bytes read ahead of the program, read
+// at a position of its own so that copies of one descriptor never meet.
 struct OpenFile {
+  uint64_t offset = 0;            // of the next byte to read ahead
   std::unique_ptr<char[]> ahead;  // taken at the first read
   size_t capacity = 0;            // of `ahead`
   size_t held = 0;                // bytes in `ahead`
@@ -40,6 +42,10 @@ struct MachineState {
   uint64_t heapUsed = 0;
   std::vector<void*> heapBlocks;      // given back when the machine is switched off
   std::map<int, OpenFile> openFiles;  // by descriptor, closed likewise
+  // The file each name opened for reading the first time, by the name the
+  // program gave: opening it again reads that file, whatever the name
+  // finds by then.
+  std::map<std::string, SharedDescriptor> heldFiles;
 
   MachineState() = default;
   // From calloc, zeroed: a record this size comes as fresh pages, which a

@@ -1,7 +1,7 @@
-// Sine and cosine from the C library, IEEE double precision.
-#include "platform/Math.h"
-
+// Sine and cosine from the C library, within a unit in the last place.
 #include <cmath>
 
-double Sin(double X) { return std::sin(X); }
-double Cos(double X) { return std::cos(X); }
+#include "platform/Machine.h"
+
+double machine::Sin(double X) { return std::sin(X); }
+double machine::Cos(double X) { return std::cos(X); }

@@ -24,15 +24,10 @@ constexpr int kTextColumns = 80;
 constexpr int kTextRows = 25;
 
 // The 80 x 25 text screen: characters and their attributes. The cursor is
-// the console's (platform/Console.cpp).
+// the console core's (platform/core/Crt.cpp).
 struct TextScreen {
   uint8_t chars[kTextRows][kTextColumns];
   uint8_t attrs[kTextRows][kTextColumns];
 };
-
-// The default palette as 0xRRGGBB.
-constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 }  // namespace host

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 
 namespace host {
 namespace {
@@ -123,7 +123,7 @@ std::string EncodeLeanPalettePng(const IndexedImage& image) {
   header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette, no interlace
   PutChunk(png, "IHDR", header);
   std::string palette;
-  for (uint32_t rgb : kPalette) {
+  for (uint32_t rgb : kDefaultPalette) {
     palette += static_cast<char>(rgb >> 16);
     palette += static_cast<char>(rgb >> 8);
     palette += static_cast<char>(rgb);

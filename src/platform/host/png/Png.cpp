@@ -12,7 +12,7 @@
 #include "platform/host/files/OutputFile.h"
 #include "platform/host/png/PngImageData.h"
 #include "platform/host/files/Quoted.h"
-#include "platform/host/pc/Screen.h"
+#include "platform/core/Palette.h"
 
 namespace host {
 namespace {
@@ -42,9 +42,9 @@ bool EncodePng(FILE* file, std::string* bytes, const IndexedImage& image, bool t
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
-    palette[i].red = static_cast<png_byte>(kPalette[i] >> 16);
-    palette[i].green = static_cast<png_byte>(kPalette[i] >> 8);
-    palette[i].blue = static_cast<png_byte>(kPalette[i]);
+    palette[i].red = static_cast<png_byte>(kDefaultPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kDefaultPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kDefaultPalette[i]);
   }
   png_set_PLTE(png, info, palette, 16);
   png_byte alpha = 0;

@@ -1,9 +1,9 @@
-// The export of the module scfview-png.so: Png.cpp's writer for snapshots.
+// The export of the module scfview-png.so: Png.cpp's encoder for snapshots.
 #include "platform/host/png/PngModule.h"
 
 namespace {
 
-constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::WritePalettePng};
+constexpr host::PngModuleFunctions kFunctions = {host::kPngModuleInterface, host::EncodePalettePng};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/host/png/PngModule.h"
 
+#include "platform/host/files/Quoted.h"
 #include "platform/host/run/Modules.h"
 
 namespace host {
@@ -13,16 +14,8 @@ const PngModuleFunctions* Functions(std::string& error) {
   static std::string why;
   if (!tried) {
     tried = true;
-    using Export = decltype(&scfview_png_functions);
-    auto get = reinterpret_cast<Export>(
-        LoadModuleFunction("scfview-png.so", "scfview_png_functions", why));
-    if (get != nullptr) {
-      functions = get();
-      if (functions == nullptr || functions->interfaceVersion != kPngModuleInterface) {
-        functions = nullptr;
-        why = "scfview-png.so is from another build of scfview";
-      }
-    }
+    functions = static_cast<const PngModuleFunctions*>(
+        LoadModuleTable("scfview-png.so", "scfview_png_functions", kPngModuleInterface, why));
   }
   if (functions == nullptr) error = why;
   return functions;
@@ -30,10 +23,13 @@ const PngModuleFunctions* Functions(std::string& error) {
 
 }  // namespace
 
-bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
-                             bool transparentZero, std::string& error) {
+bool EncodePalettePngByModule(const std::string& path, const IndexedImage& image,
+                              bool transparentZero, std::string& bytes, std::string& error) {
   const PngModuleFunctions* functions = Functions(error);
-  return functions != nullptr && functions->writePalettePng(path, image, transparentZero, error);
+  if (functions == nullptr) return false;
+  if (functions->encodePalettePng(image, transparentZero, bytes)) return true;
+  error = Quoted(path) + ": the PNG could not be encoded";
+  return false;
 }
 
 }  // namespace host

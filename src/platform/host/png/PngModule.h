@@ -1,5 +1,5 @@
 #pragma once
-// The PNG writing that snapshots need, from the module scfview-png.so (Png.cpp
+// The PNG encoding that snapshots need, from the module scfview-png.so (Png.cpp
 // and libpng, zlib), loaded when the first snapshot is written: a run
 // without snapshots never loads them. scftool and the tests link Png.cpp
 // directly instead.
@@ -9,18 +9,19 @@
 
 namespace host {
 
-// As WritePalettePng (Png.h); false with the reason in error also when the
-// module cannot be loaded.
-bool WritePalettePngByModule(const std::string& path, const IndexedImage& image,
-                             bool transparentZero, std::string& error);
+// As EncodePalettePng (Png.h), for the file at path (named in messages);
+// false with the reason in error when the module cannot be loaded or the
+// picture not encoded. The caller writes the bytes, in the folder it holds.
+bool EncodePalettePngByModule(const std::string& path, const IndexedImage& image,
+                              bool transparentZero, std::string& bytes, std::string& error);
 
 // What the module hands out.
 struct PngModuleFunctions {
   int interfaceVersion;  // kPngModuleInterface of the build that made it
-  decltype(&WritePalettePng) writePalettePng;
+  decltype(&EncodePalettePng) encodePalettePng;
 };
 // Changed whenever PngModuleFunctions or the functions' signatures change.
-constexpr int kPngModuleInterface = 2;
+constexpr int kPngModuleInterface = 3;
 
 }  // namespace host
 

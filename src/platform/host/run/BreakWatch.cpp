@@ -10,9 +10,8 @@
 namespace host {
 namespace {
 
-// How long a break may wait for the program, and then how long the program
-// may take to end once it took it.
-constexpr int kTakeMs = 1000;
+// How long after a break the process has ended, whether the program took
+// it or not: the one second the user is promised, counted from the break.
 constexpr int kEndMs = 1000;
 
 volatile std::sig_atomic_t g_watching = 0;
@@ -27,16 +26,9 @@ void Arm(int ms) {
 }
 
 // Everything here is async-signal-safe, as EndAbandoningDisplay is without
-// its snapshot.
-void OnAlarm(int) {
-  if (!g_taken) EndAbandoningDisplay(255, false, "^C\n");
-  if (g_armed == 1) {  // taken in time: the program may still hang on its way out
-    g_armed = 2;
-    Arm(kEndMs);
-    return;
-  }
-  EndAbandoningDisplay(255, false);
-}
+// its snapshot. A break the program took has had its "^C" written; one it
+// could not get to has it written here.
+void OnAlarm(int) { EndAbandoningDisplay(255, false, g_taken ? "" : "^C\n"); }
 
 }  // namespace
 
@@ -52,7 +44,7 @@ void StartBreakWatch() {
 void WatchBreak() {
   if (!g_watching || g_armed) return;
   g_armed = 1;
-  Arm(kTakeMs);
+  Arm(kEndMs);
 }
 
 void BreakTaken() { g_taken = 1; }

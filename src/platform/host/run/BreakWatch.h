@@ -1,9 +1,9 @@
 #pragma once
 // Ctrl-Break from outside (SIGINT) ends the run even when the program cannot
-// get to its next ReadKey: a display waiting on a window system that does
-// not answer, say. Each break sets an alarm; when the program has not taken
-// the break by then, the alarm ends the process as the break would ("^C",
-// exit code 255), and one taken but not ended in time ends it likewise.
+// get to its next ReadKey, or cannot end once it took the break: a display
+// waiting on a window system that does not answer, say. The first break
+// sets an alarm a second later; if the process still runs then, the alarm
+// ends it as the break would ("^C", exit code 255).
 namespace host {
 
 // For a machine that is the whole process: the alarm's handler.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace host {
@@ -28,7 +29,8 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
-void* LoadModuleFunction(const char* file, const char* symbol, std::string& error) {
+const void* LoadModuleTable(const char* file, const char* symbol, int interfaceVersion,
+                            std::string& error) {
   std::string folder = ExecutableFolder();
   if (folder.empty()) {
     error = std::string("cannot load ") + file + ": the executable's folder is unknown";
@@ -46,13 +48,23 @@ void* LoadModuleFunction(const char* file, const char* symbol, std::string& erro
       error = "cannot load " + path + ": " + (why ? why : "unknown error");
       return nullptr;
     }
-    void* function = ::dlsym(module, symbol);
-    if (function == nullptr) {
+    using TableExport = const void* (*)();
+    auto table = reinterpret_cast<TableExport>(::dlsym(module, symbol));
+    if (table == nullptr) {
       error = "cannot load " + path + ": it has no " + symbol;
       ::dlclose(module);
       return nullptr;
     }
-    return function;  // the module stays loaded until the process ends
+    const void* functions = table();
+    int version = 0;
+    if (functions != nullptr) std::memcpy(&version, functions, sizeof version);
+    if (functions == nullptr || version != interfaceVersion) {
+      error = "cannot load " + path + ": it is from another build of scfview (interface " +
+              std::to_string(version) + ", this one " + std::to_string(interfaceVersion) + ")";
+      ::dlclose(module);
+      return nullptr;
+    }
+    return functions;  // the module stays loaded until the process ends
   }
   error = std::string("cannot load ") + file + ": not found as " + candidates[0] + " or " +
           candidates[1];

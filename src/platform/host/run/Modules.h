@@ -9,9 +9,14 @@
 
 namespace host {
 
-// Loads the module file (a bare name, "scfview-window.so") and looks up the
-// function it exports under symbol. nullptr on failure, with error saying
-// why and naming the paths tried.
-void* LoadModuleFunction(const char* file, const char* symbol, std::string& error);
+// Loads the module file (a bare name, "scfview-window.so") and calls the
+// function it exports under symbol, which hands out the module's table: a
+// record whose first member is the int interface version of the build that
+// made it. The table, or nullptr when the module is missing, cannot be
+// loaded, lacks the export or is from another build (another version),
+// with error saying why and naming the paths tried: a module of another
+// build is one this program does not have.
+const void* LoadModuleTable(const char* file, const char* symbol, int interfaceVersion,
+                            std::string& error);
 
 }  // namespace host

@@ -84,8 +84,9 @@ std::string Help() {
 
 // The one optional argument, the sprite file the machine serves as
 // test.SCF; "--" ends the options, for a path that starts with "-". On a bad
-// argument writes one line on standard error and returns false.
-bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& served) {
+// argument writes one line on standard error and returns false. The file
+// is opened here, once, into settings (ServeFile).
+bool ReadSpriteFileArgument(int argc, char** argv, Settings& settings) {
   std::string path;
   bool optionsEnded = false;
   bool given = false;
@@ -109,11 +110,10 @@ bool ReadSpriteFileArgument(int argc, char** argv, std::optional<std::string>& s
     given = true;
   }
   std::string reason;
-  if (given && !CheckServablePath(path, reason)) {
+  if (given && !ServeFile(path, settings, reason)) {
     std::fprintf(stderr, "scfview: %s: %s\n", Shown(path).c_str(), reason.c_str());
     return false;
   }
-  if (given) served = path;
   return true;
 }
 
@@ -130,15 +130,16 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
       return 0;
     }
   }
-  std::optional<std::string> servedFile;
-  if (!ReadSpriteFileArgument(argc, argv, servedFile)) return 2;
+  Settings served;
+  if (!ReadSpriteFileArgument(argc, argv, served)) return 2;
   Settings settings;
   std::string error;
   if (!ReadSettings(settings, error, MachineSetting, MachineSettingName)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }
-  settings.servedFile = servedFile;
+  settings.servedFile = served.servedFile;
+  settings.servedHandle = served.servedHandle;
   TakeProcessSignals();
   const DisplayEntry& display = ChooseDisplay(settings.display);
   BootMachine(settings, display.create(settings.displaySettings));

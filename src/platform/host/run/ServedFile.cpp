@@ -1,11 +1,13 @@
 #include "platform/host/run/ServedFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/host/pc/DosNames.h"
 #include "platform/host/pc/MachineState.h"
@@ -25,20 +27,22 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-std::string HostPathFor(const std::string& name) {
-  const std::optional<std::string>& served = TheMachine().settings.servedFile;
-  if (served) {
-    std::string_view local = name;
-    // The current folder named outright, in either separator.
-    if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
-      local.remove_prefix(2);
-    }
-    if (SameDosName(local, kServedName)) return *served;
+bool IsServedName(const std::string& name) {
+  if (!TheMachine().settings.servedFile) return false;
+  std::string_view local = name;
+  // The current folder named outright, in either separator.
+  if (local.size() > 2 && local[0] == '.' && (local[1] == '\\' || local[1] == '/')) {
+    local.remove_prefix(2);
   }
-  return FindAsDos(name);
+  return SameDosName(local, kServedName);
 }
 
-bool CheckServablePath(const std::string& path, std::string& reason) {
+std::string HostPathFor(const std::string& name) {
+  return IsServedName(name) ? *TheMachine().settings.servedFile : FindAsDos(name);
+}
+
+bool ServeFile(const std::string& path, Settings& settings, std::string& reason) {
+  // Looked at before it is opened, so that a device is never opened at all.
   struct stat info {};
   if (path.empty() || stat(path.c_str(), &info) != 0) {
     reason = path.empty() || errno == ENOENT ? "no such file" : std::strerror(errno);
@@ -48,10 +52,21 @@ bool CheckServablePath(const std::string& path, std::string& reason) {
     reason = std::string(KindOf(info.st_mode)) + ", not a sprite file";
     return false;
   }
-  if (access(path.c_str(), R_OK) != 0) {
-    reason = std::string("cannot be read: ") + std::strerror(errno);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason =
+        errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
+  auto handle = std::make_shared<const HeldDescriptor>(fd);
+  // The path may have been swapped since it was looked at: the open file
+  // is what counts.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = std::string(KindOf(info.st_mode)) + ", not a sprite file";
+    return false;
+  }
+  settings.servedFile = path;
+  settings.servedHandle = std::move(handle);
   return true;
 }
 

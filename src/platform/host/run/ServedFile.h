@@ -2,19 +2,28 @@
 // A host file the machine serves to its program as test.SCF of the current
 // folder (the setting servedFile), as a PC emulator mounts a host folder as
 // a drive: the program opens test.SCF as always and reads the served file.
+// The file is opened once, when it is given, and every open of test.SCF
+// reads that same file, whatever its path names by then.
 #include <string>
+
+#include "platform/host/run/Settings.h"
 
 namespace host {
 
-// The host path for a name the program opens: the served file's, when the
-// machine serves one and the name is test.SCF of the current folder,
-// compared as DOS compares names, case not counting; else the entry DOS
-// would find for the name (FindAsDos), case not counting either.
+// True when the machine serves a file and name is test.SCF of the current
+// folder, compared as DOS compares names, case not counting.
+bool IsServedName(const std::string& name);
+
+// The host path for a name the program opens: the served file's for the
+// served name (IsServedName); else the entry DOS would find for the name
+// (FindAsDos), case not counting either.
 std::string HostPathFor(const std::string& name);
 
-// Checks a path given to be served: it must name a regular file that can be
-// read, followed through links. Never opens it, so a FIFO cannot hold the
-// check up. On failure false, with why in reason.
-bool CheckServablePath(const std::string& path, std::string& reason);
+// Opens a path given to be served and puts it in the settings: it must name
+// a regular file that can be read, followed through links. What is checked
+// is the open file itself, so a swap of the path after the check changes
+// nothing; the open does not block, so a FIFO cannot hold it up. On failure
+// false, with why in reason, and the settings as they were.
+bool ServeFile(const std::string& path, Settings& settings, std::string& reason);
 
 }  // namespace host

@@ -1,10 +1,12 @@
 #include "platform/host/run/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,12 +172,17 @@ bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue
   if (auto v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(*v, s, error)) return false;
   if (!ReadDisplaySettings(s, error, getValue)) return false;
   if (auto v = getValue("SCFVIEW_SNAPSHOT")) {
-    // A folder's path cannot hold a NUL.
-    if (v->find('\0') != std::string::npos || !MakeFolders(*v)) {
+    // Opened once, here: every snapshot is written in this folder, whatever
+    // its path names later. A folder's path cannot hold a NUL.
+    bool plain = v->find('\0') == std::string::npos;
+    int folder =
+        plain && MakeFolders(*v) ? ::open(v->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (folder < 0) {
       error = Bad("SCFVIEW_SNAPSHOT", *v, "accepted: a folder that exists or can be created");
       return false;
     }
     s.snapshotDir = *v;
+    s.snapshotFolder = std::make_shared<const HeldDescriptor>(folder);
   }
   return true;
 }

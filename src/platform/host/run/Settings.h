@@ -9,6 +9,7 @@
 #include "platform/Graph.h"
 #include "platform/host/displays/DisplaySetting.h"
 #include "platform/host/pc/Keys.h"
+#include "platform/host/run/HeldDescriptor.h"
 
 namespace host {
 
@@ -19,11 +20,13 @@ struct Settings {
   const DisplayEntry* display = nullptr;  // nullptr: auto
   std::vector<KeyEvent> keys;             // typed before any key of the display
   std::optional<std::string> snapshotDir;
-  int16_t adapterDriver = VGA;  // what detection reports
-  int16_t adapterMode = VGAHi;  // the adapter's highest mode
+  SharedDescriptor snapshotFolder;  // snapshotDir, opened once at start
+  int16_t adapterDriver = VGA;      // what detection reports
+  int16_t adapterMode = VGAHi;      // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
   DisplaySettings displaySettings;        // what the table's displays read
   std::optional<std::string> servedFile;  // a host file served as test.SCF
+  SharedDescriptor servedHandle;          // servedFile, opened once at start (ServeFile)
 };
 
 // Reads every SCFVIEW_ variable through getValue (getenv in the program),

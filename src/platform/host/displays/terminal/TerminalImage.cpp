@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Palette.h"
+
 namespace host {
 namespace {
 
@@ -67,7 +69,7 @@ void AppendSixel(std::string& out, const ScaledPicture& picture, int first, int 
   out += ';';
   AppendNumber(out, last - first + 1);
   for (int c = 0; c < 16; ++c) {
-    uint32_t rgb = kPalette[c];
+    uint32_t rgb = kDefaultPalette[c];
     out += '#';
     AppendNumber(out, c);
     out += ";2";
@@ -113,7 +115,7 @@ void AppendSixel(std::string& out, const ScaledPicture& picture, int first, int 
 void AppendKittyImage(std::string& out, const ScaledPicture& picture, int id) {
   std::vector<uint8_t> rgb(picture.pixels.size() * 3);
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
-    uint32_t colour = kPalette[picture.pixels[i] & 15];
+    uint32_t colour = kDefaultPalette[picture.pixels[i] & 15];
     rgb[3 * i] = static_cast<uint8_t>(colour >> 16);
     rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
     rgb[3 * i + 2] = static_cast<uint8_t>(colour);

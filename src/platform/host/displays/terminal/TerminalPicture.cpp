@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/Palette.h"
+
 namespace host {
 namespace {
 
@@ -28,7 +30,7 @@ uint8_t AnsiColourOf(uint8_t pcColour) {
 void AppendColourParameters(std::string& out, uint8_t pcColour, bool background,
                             TerminalColours colours) {
   if (colours == TerminalColours::TrueColour) {
-    uint32_t rgb = kPalette[pcColour & 15];
+    uint32_t rgb = kDefaultPalette[pcColour & 15];
     out += background ? "48;2;" : "38;2;";
     AppendNumber(out, static_cast<int>(rgb >> 16));
     out += ';';

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Palette.h"
 #include "platform/host/displays/DisplayTable.h"
 #include "platform/host/displays/web/TextPicture.h"
 #include "platform/host/pc/MachineState.h"
@@ -16,8 +17,8 @@
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
-EM_JS(void, scfview_page_palette, (const uint8_t* palette), {
-  Module.scfviewPage.palette(HEAPU8.slice(palette, palette + 48));
+EM_JS(void, scfview_page_palette, (const uint32_t* colours, int count), {
+  Module.scfviewPage.palette(HEAPU32.slice(colours >> 2, (colours >> 2) + count));
 });
 EM_JS(void, scfview_page_open, (int square), {
   Module.scfviewPage.open(square != 0);
@@ -94,16 +95,8 @@ uint8_t g_textPicture[kTextPictureHeight][kTextPictureWidth];
 
 class WebDisplay final : public Display {
  public:
-  // The page draws both screens with the machine's palette, red, green, blue.
-  explicit WebDisplay(bool square) : square_(square) {
-    uint8_t palette[48];
-    for (int i = 0; i < 16; ++i) {
-      palette[3 * i] = static_cast<uint8_t>(kPalette[i] >> 16);
-      palette[3 * i + 1] = static_cast<uint8_t>(kPalette[i] >> 8);
-      palette[3 * i + 2] = static_cast<uint8_t>(kPalette[i]);
-    }
-    scfview_page_palette(palette);
-  }
+  // The page draws both screens with the machine's palette.
+  explicit WebDisplay(bool square) : square_(square) { scfview_page_palette(kDefaultPalette, 16); }
 
   bool OpenGraphics(const GraphicsScreen&) override {
     outputSinceGraphics_.clear();

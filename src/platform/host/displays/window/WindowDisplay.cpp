@@ -18,6 +18,8 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/Palette.h"
 #include "platform/host/displays/Display.h"
 #include "platform/host/displays/window/WindowKeys.h"
 #include "platform/host/displays/window/WindowModule.h"
@@ -248,8 +251,8 @@ class WindowDisplay final : public Display {
     uint32_t palette[16];
     for (int i = 0; i < 16; ++i) {
       palette[i] =
-          SDL_MapRGB(surface->format, static_cast<Uint8>(kPalette[i] >> 16),
-                     static_cast<Uint8>(kPalette[i] >> 8), static_cast<Uint8>(kPalette[i]));
+          SDL_MapRGB(surface->format, static_cast<Uint8>(kDefaultPalette[i] >> 16),
+                     static_cast<Uint8>(kDefaultPalette[i] >> 8), static_cast<Uint8>(kDefaultPalette[i]));
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     DrawPicture(shown_, palette, static_cast<uint32_t*>(surface->pixels), surface->pitch,
@@ -283,7 +286,14 @@ class WindowDisplay final : public Display {
     onX_ = FindXConnection(window_, x_);
     if (!onX_) {
       wakeEvent_ = SDL_RegisterEvents(1);
+      // Started with every signal blocked, so that signals go to the
+      // program's own thread, which may hold them (a snapshot taking its
+      // name) and whose handlers expect to run there.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, &before);
       watcher_ = std::thread([this] { Watch(); });
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     return true;
   }
@@ -342,8 +352,18 @@ class WindowDisplay final : public Display {
 
 }  // namespace host
 
-extern "C" __attribute__((visibility("default"))) host::Display* scfview_window_display(
-    int interfaceVersion, const host::WindowOptions* options) {
-  if (interfaceVersion != host::kWindowModuleInterface || options == nullptr) return nullptr;
-  return new host::WindowDisplay(*options);
+namespace {
+
+host::Display* MakeWindowDisplay(const host::WindowOptions& options) {
+  return new host::WindowDisplay(options);
+}
+
+constexpr host::WindowModuleFunctions kFunctions = {host::kWindowModuleInterface,
+                                                    MakeWindowDisplay};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const host::WindowModuleFunctions*
+scfview_window_functions() {
+  return &kFunctions;
 }

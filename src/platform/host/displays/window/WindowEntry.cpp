@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
+#include "platform/host/displays/window/WindowModule.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/Modules.h"
-#include "platform/host/displays/window/WindowModule.h"
 
 namespace host {
 namespace {
@@ -21,20 +21,19 @@ const DisplaySetting kFullscreenSetting = {"SCFVIEW_FULLSCREEN", "0, 1", "0", 0,
 const DisplaySetting* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
                                            nullptr};
 
-using MakeWindow = decltype(&scfview_window_display);
-
-// The module's export, loaded once; nullptr with the reason when it cannot be.
-MakeWindow LoadedModule(std::string*& why) {
+// The module's table, loaded once; nullptr with the reason when it cannot
+// be, also when it is from another build: then there is no window display.
+const WindowModuleFunctions* LoadedModule(std::string*& why) {
   static bool tried = false;
-  static MakeWindow make = nullptr;
+  static const WindowModuleFunctions* functions = nullptr;
   static std::string error;
   if (!tried) {
     tried = true;
-    make = reinterpret_cast<MakeWindow>(
-        LoadModuleFunction(kModuleFile, "scfview_window_display", error));
+    functions = static_cast<const WindowModuleFunctions*>(
+        LoadModuleTable(kModuleFile, "scfview_window_functions", kWindowModuleInterface, error));
   }
   why = &error;
-  return make;
+  return functions;
 }
 
 // The window display without its module: the graphics mode cannot start,
@@ -76,14 +75,9 @@ std::unique_ptr<Display> Create(const DisplaySettings& settings) {
   WindowOptions options{settings.Get(kScaleSetting), settings.Get(kAspectSetting) == kAspectSquare,
                         settings.Get(kFullscreenSetting) == 1, ConnectionLost};
   std::string* why = nullptr;
-  MakeWindow make = LoadedModule(why);
-  if (make == nullptr) return std::make_unique<UnavailableWindow>(*why);
-  Display* display = make(kWindowModuleInterface, &options);
-  if (display == nullptr) {
-    return std::make_unique<UnavailableWindow>(std::string(kModuleFile) +
-                                               " is from another build of scfview");
-  }
-  return std::unique_ptr<Display>(display);
+  const WindowModuleFunctions* module = LoadedModule(why);
+  if (module == nullptr) return std::make_unique<UnavailableWindow>(*why);
+  return std::unique_ptr<Display>(module->makeDisplay(options));
 }
 
 }  // namespace

@@ -14,13 +14,20 @@ struct WindowOptions {
   void (*connectionLost)();
 };
 
-// Changed whenever Display or WindowOptions change shape, so that a module
-// from another build is refused instead of called wrongly.
-constexpr int kWindowModuleInterface = 2;
+// What the module hands out. Its first member stays the interface version,
+// so that a module of any build can be told apart (host/run/Modules.h).
+struct WindowModuleFunctions {
+  int interfaceVersion;  // kWindowModuleInterface of the build that made it
+  // A new window display; the caller owns it.
+  Display* (*makeDisplay)(const WindowOptions& options);
+};
+
+// Changed whenever Display, WindowOptions or WindowModuleFunctions change
+// shape, so that a module from another build is refused instead of called
+// wrongly.
+constexpr int kWindowModuleInterface = 3;
 
 }  // namespace host
 
-// The module's one export: a new window display (the caller owns it), or
-// nullptr when the module was built for another interface.
-extern "C" host::Display* scfview_window_display(int interfaceVersion,
-                                                 const host::WindowOptions* options);
+// The module's one export.
+extern "C" const host::WindowModuleFunctions* scfview_window_functions();
