@@ -356,9 +356,7 @@ class TouchTest(ViewportTest):
             step()
             self.wait_settled(1 + n)
             self.assert_screen(expected.screen(1 + 2 * n), what)
-        # A tap at once after a swipe is taken by the browser as stopping
-        # the swipe; a thumb is never that quick.
-        time.sleep(0.3)
+        # At once after the swipe (the browser keeps that tap's click).
         self.tap(*self.centre_of_key("Escape"))
         self.page.wait_for("document.body.dataset.state == 'ended'")
         self.assertEqual(self.state()["exitCode"], "0")

@@ -12,7 +12,14 @@ export function installTouchKeys(keys, area, sendKey) {
   const show = () => { keys.hidden = false; };
   if (isTouchDevice()) show();
   for (const button of keys.querySelectorAll('button[data-key]')) {
-    button.addEventListener('click', () => sendKey({ key: button.dataset.key, code: button.dataset.key }));
+    const press = () => sendKey({ key: button.dataset.key, code: button.dataset.key });
+    // The key as the finger (or the mouse) lifts on it: a browser may keep
+    // the click of a tap that came just after a swipe for itself.
+    button.addEventListener('pointerup', press);
+    // Enter or Space on the focused button.
+    button.addEventListener('click', (event) => {
+      if (event.detail === 0) press();
+    });
     // The focus stays where it was (the picture) for the keyboard.
     button.addEventListener('pointerdown', (event) => event.preventDefault());
   }
