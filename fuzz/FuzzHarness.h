@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/displays/Display.h"
-#include "platform/host/pc/Keys.h"
+#include "platform/host/pc/PcKeys.h"
 #include "platform/host/run/Settings.h"
 #include "sprite/SpriteRecord.h"
 

@@ -30,24 +30,10 @@ bool OnPath(const std::string& program) {
 // in the child under its own number.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::string& log, int extraFd = -1) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    int in = ::open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    for (int fd = 3; fd < 256; ++fd) {
-      if (fd != extraFd) close(fd);
-    }
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
+  int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out < 0) return -1;
+  pid_t pid = testing_support::Spawn(argv, env, {.out = out, .err = out, .keep = extraFd});
+  close(out);
   return pid;
 }
 

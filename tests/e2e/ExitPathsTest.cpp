@@ -18,11 +18,6 @@ std::string TextScreen(std::initializer_list<std::string> lines) {
   return s;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
-}
-
 SpriteRecord SomeSprite() {
   SpriteRecord s = BlankSprite();
   for (int a = 5; a < 25; ++a) SetCell(s, a, 10, 9);

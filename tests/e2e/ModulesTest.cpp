@@ -17,11 +17,6 @@ namespace {
 
 const std::string kBuildFolder = std::filesystem::path(SCFVIEW_BINARY).parent_path().string();
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
-}
-
 bool Loaded(const std::vector<std::string>& libraries, const std::string& name) {
   return std::any_of(libraries.begin(), libraries.end(), [&](const std::string& library) {
     return library.substr(library.rfind('/') + 1).rfind(name, 0) == 0;

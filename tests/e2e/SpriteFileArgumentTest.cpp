@@ -33,11 +33,6 @@ struct Case {
   int shownColour;  // the colour at the stripe in frame 1, 0 for nothing shown
 };
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 TEST(SpriteFileArgument, ServesTheFileAsTestScfOrNamesWhatIsWrong) {

@@ -7,7 +7,8 @@
 #               module found where it was installed
 #   man_pages   both installed man pages render without warnings
 #   package     cpack -G DEB: name, fields, contents, lintian
-#   docs_agree  README and man page list the same settings and exit codes
+#   docs_agree  README and man page list the same settings and exit codes,
+#               and the README every setting and display --help names
 # Exit code 77: skipped, with the reason on standard output.
 set -euo pipefail
 
@@ -185,6 +186,17 @@ test_docs_agree() {
   [ -s readme-settings ] && [ -s readme-codes ] || fail "no tables found in the README"
   diff -u readme-settings man-settings || fail "settings: README (-) and scfview(1) (+) differ"
   diff -u readme-codes man-codes || fail "exit codes: README (-) and scfview(1) (+) differ"
+  # Every setting and display this build's --help names (made from the
+  # settings' rows and the display table) is in the README's table too.
+  "$build/scfview" --help >help
+  grep -o '^  SCFVIEW_[A-Z_]*' help | tr -d ' ' | sort >help-settings
+  [ -s help-settings ] || fail "no settings in scfview --help"
+  comm -23 help-settings readme-settings | grep . && fail "settings --help names that the README lacks"
+  local display_row name
+  display_row=$(section "$readme" '^## Settings' | grep '^| `SCFVIEW_DISPLAY`')
+  for name in $(awk '/^Displays/ {on=1; next} on && /^  [a-z]/ {print $1} /^$/ {on=0}' help); do
+    case $display_row in *"\`$name\`"*) ;; *) fail "the README's SCFVIEW_DISPLAY row lacks $name" ;; esac
+  done
   echo "README and scfview(1): $(wc -l <readme-settings) settings, $(wc -l <readme-codes) exit codes, the same"
 }
 

@@ -14,35 +14,6 @@
 
 namespace testing_support {
 
-TempDir::TempDir() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/scfview-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) std::abort();
-  path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Folders made read-only by a test must be writable again to be removed.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 SpriteRecord BlankSprite(const std::string& name) {
   SpriteRecord sprite;
   std::memset(&sprite, 0, sizeof sprite);
@@ -59,79 +30,19 @@ std::string RecordBytes(const SpriteRecord& sprite) {
   return std::string(reinterpret_cast<const char*>(&sprite), sizeof sprite);
 }
 
+std::vector<SpriteRecord> NumberedSprites(const std::vector<std::string>& names) {
+  std::vector<SpriteRecord> records;
+  for (size_t i = 0; i < names.size(); ++i) {
+    records.push_back(BlankSprite(names[i]));
+    SetCell(records.back(), 0, 0, static_cast<int8_t>(i + 1));
+  }
+  return records;
+}
+
 void WriteSpriteFile(const std::string& path, const std::vector<SpriteRecord>& records) {
   std::string bytes;
   for (const SpriteRecord& r : records) bytes += RecordBytes(r);
   WriteBytes(path, bytes);
-}
-
-namespace {
-
-void ReadBoth(int outFd, int errFd, std::string& out, std::string& err) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  int open = 2;
-  char buffer[4096];
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      } else {
-        (i == 0 ? out : err).append(buffer, static_cast<size_t>(n));
-      }
-    }
-  }
-}
-
-}  // namespace
-
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& folder,
-                     const std::map<std::string, std::string>& env) {
-  std::map<std::string, std::string> all = {{"PATH", "/usr/bin:/bin"}};
-  if (const char* tmp = std::getenv("TMPDIR")) all["TMPDIR"] = tmp;
-  for (const auto& [k, v] : env) all[k] = v;
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : all) envStrings.push_back(k + "=" + v);
-
-  int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    int devNull = ::open("/dev/null", O_RDONLY);
-    dup2(devNull, 0);
-    // Only 0, 1 and 2 stay open: a daemon the program starts (tmux) must not
-    // keep the pipes open, or reading them never ends.
-    close(devNull);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(args[0], args.data(), envp.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  RunResult result;
-  ReadBoth(outPipe[0], errPipe[0], result.out, result.err);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 RunResult RunScfview(const std::string& folder, const std::string& keys,
@@ -171,6 +82,16 @@ std::string WindowLibraryAmong(const std::vector<std::string>& libraries) {
   return "";
 }
 
+std::map<std::string, std::string>& FakeEnvironment() {
+  static std::map<std::string, std::string> environment;
+  return environment;
+}
+
+const char* LookUpFake(const char* name) {
+  auto it = FakeEnvironment().find(name);
+  return it == FakeEnvironment().end() ? nullptr : it->second.c_str();
+}
+
 host::IndexedImage ReadSnapshot(const std::string& path) {
   host::IndexedImage image;
   std::string error;
@@ -188,8 +109,8 @@ uint8_t PixelAt(const host::IndexedImage& image, int x, int y) {
 }  // namespace testing_support
 
 #include "platform/Graph.h"
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/displays/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the tests: temporary folders, sprite files, running the
-// programs, reading snapshots.
+// Helpers shared by the tests: sprite files, running scfview, reading
+// snapshots; files and starting programs (Files.h, Spawn.h) with them.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,43 +8,21 @@
 
 #include "platform/host/png/Png.h"
 #include "sprite/SpriteRecord.h"
+#include "support/Files.h"
+#include "support/Spawn.h"
 
 namespace testing_support {
-
-// A fresh folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
 
 // A record with the name and all cells 0.
 SpriteRecord BlankSprite(const std::string& name = "");
 void SetCell(SpriteRecord& sprite, int a, int b, int8_t value);
 std::string RecordBytes(const SpriteRecord& sprite);
+// Records of the names, told apart by the value of cell (0, 0): the
+// record's number, from 1.
+std::vector<SpriteRecord> NumberedSprites(const std::vector<std::string>& names);
 // A sprite file of the records, in order.
 void WriteSpriteFile(const std::string& path, const std::vector<SpriteRecord>& records);
 
-struct RunResult {
-  int exitCode = -1;  // -1 when killed by a signal
-  std::string out;
-  std::string err;
-};
-
-// Runs a program in the folder with the environment added to a minimal one
-// (no DISPLAY, so the display is chosen by the settings alone).
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& folder,
-                     const std::map<std::string, std::string>& env = {});
 // scfview, headless, in the folder, with the key script and snapshots into
 // folder/snap.
 RunResult RunScfview(const std::string& folder, const std::string& keys,
@@ -56,6 +34,11 @@ RunResult RunScfview(const std::string& folder, const std::string& keys,
 std::vector<std::string> LoadedLibraries(const std::string& ldDebugPrefix);
 // The first of them that is SDL2's or X11's (libSDL2, libX11, libxcb...), or "".
 std::string WindowLibraryAmong(const std::vector<std::string>& libraries);
+
+// An environment for code that reads settings through a lookup function
+// (host::EnvLookup): FakeEnvironment() is all LookUpFake finds.
+std::map<std::string, std::string>& FakeEnvironment();
+const char* LookUpFake(const char* name);
 
 // A 640 x 350 snapshot; fails the test when missing.
 host::IndexedImage ReadSnapshot(const std::string& path);

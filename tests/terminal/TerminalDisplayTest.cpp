@@ -27,8 +27,6 @@ std::string Trim(std::string s) {
   return s;
 }
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 std::string SnapshotName(int n) {
   char name[32];
   std::snprintf(name, sizeof name, "screen-%04d.png", n);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/displays/terminal/TerminalKeys.h"
+#include "support/KeyText.h"
 
 using host::KeyEvent;
 using host::TerminalKeyDecoder;
@@ -216,4 +217,33 @@ TEST(TerminalKeys, AnswersAndMouseReportsAreNoKeys) {
       {"\x1b[?99999999999c", ""},
   };
   for (const Answer& c : cases) EXPECT_EQ(Replies(c.bytes), c.replies) << "bytes: " << c.bytes;
+}
+
+// What the terminal's bytes are as host keys, before the PC's rules.
+TEST(TerminalKeys, BytesAsHostKeys) {
+  auto decode = [](const std::string& bytes) {
+    TerminalKeyDecoder decoder;
+    std::string keys;
+    for (char b : bytes) {
+      if (auto key = decoder.Decode(static_cast<uint8_t>(b))) {
+        keys += (keys.empty() ? "" : ", ") + testing_support::KeyText(key);
+      }
+    }
+    return keys;
+  };
+  const Case cases[] = {
+      {"M\xc3\xa9", "typed:'M', typed:U+00E9"},
+      {"\xe2\x82\xac", "typed:U+20AC"},  // the rules drop what the code page lacks
+      {"\x7f\b\t\r", "Backspace, typed:U+0008, typed:U+0009, typed:U+000D"},
+      {"\x03\x1a", "typed:U+0003, typed:U+001A"},
+      {"\x1b[A\x1bOD\x1b[H\x1b[4~\x1b[5~", "Up, Left, Home, End, PageUp"},
+      {"\x1bOP\x1b[15~\x1b[21~\x1b[24~\x1b[[E", "F1, F5, F10, F12, F5"},
+      {"\x1b[Z", "BackTab"},
+      {"\x1b\x1b[C", "Escape, Right"},
+      {"\x1bm\x1b\r\x1b\x03", "typed:'m' alt, typed:U+000D alt, typed:U+0003 alt"},
+      {"\x1b\xc3\xa9", "typed:U+00E9 alt"},
+      {"\x1b[1;5C\x1b[?1;2c", ""},  // Ctrl+Right, an answer
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << "bytes: " << c.bytes;
+  EXPECT_EQ(decode(std::string(1, '\0')), "typed:U+0000");
 }

@@ -20,8 +20,6 @@ using terminal_testing::TimedAnswer;
 
 namespace {
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 std::string SnapshotPath(const TempDir& dir, int n) {
   char name[32];
   std::snprintf(name, sizeof name, "snap/screen-%04d.png", n);

@@ -25,8 +25,6 @@ constexpr char kXterm[] = "/usr/bin/xterm";
 constexpr int kColumns = 200, kRows = 60;
 constexpr uint32_t kBackground = 0x336699;  // the terminal's own, none of the palette's
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
   for (int waited = 0; waited < timeoutMs; waited += 25) {
     if (condition()) return true;

@@ -11,16 +11,6 @@ using namespace tool_testing;
 
 namespace {
 
-// Records told apart by the colour of cell (0, 0): the record's number.
-std::vector<SpriteRecord> Numbered(const std::vector<std::string>& names) {
-  std::vector<SpriteRecord> records;
-  for (size_t i = 0; i < names.size(); ++i) {
-    records.push_back(BlankSprite(names[i]));
-    SetCell(records.back(), 0, 0, static_cast<int8_t>(i + 1));
-  }
-  return records;
-}
-
 // The record number the listing says scfview loads, 0 for none.
 int ListedChoice(const std::string& listing) {
   std::smatch m;
@@ -58,7 +48,7 @@ TEST(Choice, ListingNamesTheRecordTheViewerShows) {
   for (const auto& names : files) {
     SCOPED_TRACE(names.size());
     TempDir dir;
-    WriteSpriteFile(dir / "test.SCF", Numbered(names));
+    WriteSpriteFile(dir / "test.SCF", NumberedSprites(names));
     RunResult listed = RunTool({"list", "test.SCF"}, dir.path());
     ASSERT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_EQ(ListedChoice(listed.out), ViewerChoice(dir)) << listed.out;

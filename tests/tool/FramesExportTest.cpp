@@ -100,7 +100,7 @@ TEST(FramesExport, NameAndRecordChooseAsTheLoaderDoes) {
   RunResult r = RunTool({"frames", several, "--name", "nothing", "-o", "n.png"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("none has the name \"nothing\""), std::string::npos) << r.err;
-  EXPECT_FALSE(PathExists(dir / "n.png"));
+  EXPECT_FALSE(Exists(dir / "n.png"));
   r = RunTool({"export", several, "--record", "4", "-o", "n.png"}, dir.path());
   EXPECT_EQ(r.exitCode, 2);
 }
@@ -171,5 +171,5 @@ TEST(FramesExport, AtFourThreeRowsAreRepeatedAsTheWindowRepeatsThem) {
   }
   RunResult bad = RunTool({"frames", sample, "-o", "x.png", "--aspect", "16:9"}, dir.path());
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_FALSE(PathExists(dir / "x.png"));
+  EXPECT_FALSE(Exists(dir / "x.png"));
 }

@@ -82,7 +82,7 @@ TEST(NothingLost, ExistingOutputIsReplacedOnlyWithForce) {
   WriteBytes(dir / "f/frame-16.png", "old");
   std::remove((dir / "f/frame-01.png").c_str());
   EXPECT_EQ(RunTool({"frames", kSample, "--dir", "f"}, dir.path()).exitCode, 1);
-  EXPECT_FALSE(PathExists(dir / "f/frame-01.png"));
+  EXPECT_FALSE(Exists(dir / "f/frame-01.png"));
   EXPECT_EQ(ReadBytes(dir / "f/frame-16.png"), "old");
   EXPECT_EQ(RunTool({"frames", kSample, "--dir", "f", "--force"}, dir.path()).exitCode, 0);
   EXPECT_EQ(Entries(dir / "f").size(), 16u);
@@ -113,7 +113,7 @@ TEST(NothingLost, AnInterruptedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadBytes(dir / "s.SCF"), old);
     r = RunToolLimited({"frames", kSample, "-o", "s.SCF.png", "--scale", "8"}, dir.path(), killed);
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_FALSE(PathExists(dir / "s.SCF.png"));
+    EXPECT_FALSE(Exists(dir / "s.SCF.png"));
 
     if (!killed) {
       EXPECT_EQ(r.exitCode, 1);
@@ -399,8 +399,8 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r.err;
-    EXPECT_FALSE(PathExists(dir / "out.SCF"));
-    EXPECT_FALSE(PathExists(dir / "out.png"));
+    EXPECT_FALSE(Exists(dir / "out.SCF"));
+    EXPECT_FALSE(Exists(dir / "out.png"));
   }
 }
 

@@ -101,7 +101,7 @@ TEST(RoundTrip, PngColoursMapToTheNearestPaletteColour) {
     RunResult strict =
         RunTool({"import", "in.png", "-o", "strict.SCF", "--name", "n", "--strict"}, dir.path());
     EXPECT_EQ(strict.exitCode, c.exact ? 0 : 1) << strict.err;
-    EXPECT_EQ(PathExists(dir / "strict.SCF"), c.exact);
+    EXPECT_EQ(Exists(dir / "strict.SCF"), c.exact);
   }
 }
 

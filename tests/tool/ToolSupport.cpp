@@ -141,8 +141,6 @@ std::vector<std::vector<uint8_t>> ViewerFrames(const std::string& folder) {
   return frames;
 }
 
-bool PathExists(const std::string& path) { return std::filesystem::exists(path); }
-
 std::vector<std::string> Entries(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

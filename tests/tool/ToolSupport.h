@@ -44,8 +44,6 @@ std::vector<std::vector<uint8_t>> ViewerFrames(const std::string& folder);
 // A sub-picture.
 std::vector<uint8_t> Cut(const host::IndexedImage& image, int left, int top, int width, int height);
 
-bool PathExists(const std::string& path);
-
 // Names of the folder's entries.
 std::vector<std::string> Entries(const std::string& folder);
 

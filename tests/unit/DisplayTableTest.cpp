@@ -8,20 +8,14 @@
 #include <string>
 
 #include "platform/host/displays/DisplayTable.h"
+#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/Settings.h"
-#include "platform/host/displays/headless/HeadlessDisplay.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-std::map<std::string, std::string> g_env;
-const char* Lookup(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
-}  // namespace
+using testing_support::FakeEnvironment;
+using testing_support::LookUpFake;
+namespace {}  // namespace
 
 TEST(DisplayTable, EveryEntryIsWhole) {
   std::set<std::string> names;
@@ -39,9 +33,27 @@ TEST(DisplayTable, EveryEntryIsWhole) {
   // Auto always finds one: the last resort can always run.
   EXPECT_EQ(host::DisplayTable().back(), &host::kHeadlessDisplay);
   EXPECT_TRUE(host::kHeadlessDisplay.canRunHere());
-  const host::DisplayEntry* terminal = host::FindDisplay("terminal");
-  ASSERT_NE(terminal, nullptr);
-  EXPECT_EQ(&host::ChooseDisplay(terminal), terminal);
+  for (const host::DisplayEntry* entry : host::DisplayTable()) {
+    EXPECT_EQ(&host::ChooseDisplay(entry), entry) << entry->name;
+  }
+}
+
+// Each display's settings are whole rows: a name of the program's, a
+// default the row itself accepts, a --help line under that name.
+TEST(DisplayTable, EverySettingRowIsWhole) {
+  for (const host::DisplayEntry* entry : host::DisplayTable()) {
+    for (const host::SettingRow* const* row = entry->settings; *row != nullptr; ++row) {
+      std::string name = (*row)->name;
+      EXPECT_EQ(name.rfind("SCFVIEW_", 0), 0u) << entry->name << ": " << name;
+      if ((*row)->fallback != nullptr) {
+        int value = 0;
+        std::string error;
+        EXPECT_TRUE(host::CheckSetting(**row, (*row)->fallback, value, error)) << error;
+      }
+      EXPECT_EQ(host::HelpLine(**row).rfind("  " + name + " ", 0), 0u) << name;
+      EXPECT_NE(host::AcceptedValues(**row), "") << name;
+    }
+  }
 }
 
 TEST(DisplayTable, DisplaySettingsAreReadThroughTheEntriesThatListThem) {
@@ -52,17 +64,17 @@ TEST(DisplayTable, DisplaySettingsAreReadThroughTheEntriesThatListThem) {
 
   host::Settings s;
   std::string error;
-  g_env = {};
-  ASSERT_TRUE(host::ReadSettings(s, error, Lookup));
+  FakeEnvironment() = {};
+  ASSERT_TRUE(host::ReadSettings(s, error, LookUpFake));
   EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectVga);
   if (!window->inThisBuild) {
-    g_env = {{"SCFVIEW_ASPECT", "square"}};
-    EXPECT_FALSE(host::ReadSettings(s, error, Lookup));
+    FakeEnvironment() = {{"SCFVIEW_ASPECT", "square"}};
+    EXPECT_FALSE(host::ReadSettings(s, error, LookUpFake));
     EXPECT_EQ(error, "SCFVIEW_ASPECT=square: not accepted; this build has no window display");
     return;
   }
-  g_env = {{"SCFVIEW_ASPECT", "square"}};
-  ASSERT_TRUE(host::ReadSettings(s, error, Lookup)) << error;
+  FakeEnvironment() = {{"SCFVIEW_ASPECT", "square"}};
+  ASSERT_TRUE(host::ReadSettings(s, error, LookUpFake)) << error;
   EXPECT_EQ(s.displaySettings.Get(host::kAspectSetting), host::kAspectSquare);
   // The texts of a refusal, as they always were.
   const std::pair<std::map<std::string, std::string>, std::string> refused[] = {
@@ -70,14 +82,26 @@ TEST(DisplayTable, DisplaySettingsAreReadThroughTheEntriesThatListThem) {
       {{{"SCFVIEW_SCALE", "12"}}, "SCFVIEW_SCALE=12: not accepted; accepted: 1 to 8"},
       {{{"SCFVIEW_ASPECT", "16:9"}}, "SCFVIEW_ASPECT=16:9: not accepted; accepted: 4:3, square"},
       {{{"SCFVIEW_FULLSCREEN", "yes"}}, "SCFVIEW_FULLSCREEN=yes: not accepted; accepted: 0, 1"},
-      {{{"SCFVIEW_DISPLAY", "tv"}},
-       "SCFVIEW_DISPLAY=tv: not accepted; accepted: auto, window, terminal, headless"},
   };
   for (const auto& [env, text] : refused) {
-    g_env = env;
-    EXPECT_FALSE(host::ReadSettings(s, error, Lookup));
+    FakeEnvironment() = env;
+    EXPECT_FALSE(host::ReadSettings(s, error, LookUpFake));
     EXPECT_EQ(error, text);
   }
+}
+
+// SCFVIEW_DISPLAY's refusal names auto and every display of this build, in
+// the table's order.
+TEST(DisplayTable, AnUnknownDisplayIsRefusedWithTheTablesNames) {
+  std::string names = "auto";
+  for (const host::DisplayEntry* entry : host::DisplayTable()) {
+    if (entry->inThisBuild) names += std::string(", ") + entry->name;
+  }
+  host::Settings s;
+  std::string error;
+  FakeEnvironment() = {{"SCFVIEW_DISPLAY", "tv"}};
+  EXPECT_FALSE(host::ReadSettings(s, error, LookUpFake));
+  EXPECT_EQ(error, "SCFVIEW_DISPLAY=tv: not accepted; accepted: " + names);
 }
 
 // The window's libraries come with its module alone: the machine run here,

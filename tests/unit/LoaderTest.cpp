@@ -5,24 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/displays/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
 #include "sprite/LoadSprite.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;
 
 namespace {
-
-// Records told apart by the value of cell (0, 0): the record's number.
-std::vector<SpriteRecord> Named(const std::vector<std::string>& names) {
-  std::vector<SpriteRecord> records;
-  for (size_t i = 0; i < names.size(); ++i) {
-    records.push_back(BlankSprite(names[i]));
-    SetCell(records.back(), 0, 0, static_cast<int8_t>(i + 1));
-  }
-  return records;
-}
 
 PString P(const std::string& s) { return Str(s.c_str()); }
 
@@ -60,11 +50,12 @@ TEST_F(LoaderTest, PicksRecordsByTheRulesOfTheNameSearch) {
       {{"ship", "ship", "x"}, "ship", 1},  // the first of equals, unless the last is one
       {{"ship", "x", "ship"}, "ship", 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadFrom(Named(c.names), c.wanted), c.record) << c.wanted;
+  for (const Case& c : cases)
+    EXPECT_EQ(LoadFrom(NumberedSprites(c.names), c.wanted), c.record) << c.wanted;
 }
 
 TEST_F(LoaderTest, NameLengthAbove40RunsOnIntoThePixels) {
-  std::vector<SpriteRecord> records = Named({"a", "b"});
+  std::vector<SpriteRecord> records = NumberedSprites({"a", "b"});
   SpriteRecord& odd = records[0];
   odd.Name.Length = 42;
   std::string wanted(40, 'n');
@@ -91,7 +82,7 @@ TEST_F(LoaderTest, NoPixelBytesLoadAsZeroAndOtherNegativesStay) {
 
 TEST_F(LoaderTest, NamesWithADotAnywhereAreOpenedAsTheyStand) {
   ASSERT_EQ(mkdir((dir_ / "v1.0").c_str(), 0777), 0);
-  WriteSpriteFile(dir_ / "v1.0/test", Named({"x"}));
+  WriteSpriteFile(dir_ / "v1.0/test", NumberedSprites({"x"}));
   SpriteRecord sprite = BlankSprite();
   LoadSprite(P(dir_ / "v1.0/test"), P(""), sprite);
   EXPECT_EQ(sprite.Pixels[0], 1);
@@ -99,7 +90,7 @@ TEST_F(LoaderTest, NamesWithADotAnywhereAreOpenedAsTheyStand) {
 
 TEST_F(LoaderTest, LongNamesAndReadOnlyFilesLoad) {
   std::string name = dir_ / (std::string(120, 'L') + ".SCF");
-  WriteSpriteFile(name, Named({"x"}));
+  WriteSpriteFile(name, NumberedSprites({"x"}));
   ASSERT_EQ(chmod(name.c_str(), 0444), 0);
   SpriteRecord sprite = BlankSprite();
   LoadSprite(P(name), P(""), sprite);
@@ -109,7 +100,7 @@ TEST_F(LoaderTest, LongNamesAndReadOnlyFilesLoad) {
 TEST_F(LoaderTest, FailuresEndTheProcessWithTheirCodes) {
   SpriteRecord sprite = BlankSprite();
   EXPECT_EXIT(LoadSprite(P(dir_ / "missing"), P(""), sprite), ::testing::ExitedWithCode(1), "");
-  WriteSpriteFile(dir_ / "two.SCF", Named({"X", "Y"}));
+  WriteSpriteFile(dir_ / "two.SCF", NumberedSprites({"X", "Y"}));
   EXPECT_EXIT(LoadSprite(P(dir_ / "two"), P(""), sprite), ::testing::ExitedWithCode(1), "");
   WriteBytes(dir_ / "empty.SCF", "");
   EXPECT_EXIT(LoadSprite(P(dir_ / "empty"), P(""), sprite), ::testing::ExitedWithCode(100), "");

@@ -15,18 +15,14 @@
 #include "support/TestSupport.h"
 
 using host::KeyEvent;
+using testing_support::FakeEnvironment;
+using testing_support::LookUpFake;
 
 namespace {
 
-std::map<std::string, std::string> g_env;
-const char* Lookup(const char* name) {
-  auto it = g_env.find(name);
-  return it == g_env.end() ? nullptr : it->second.c_str();
-}
-
 bool Read(std::map<std::string, std::string> env, host::Settings& s, std::string& error) {
-  g_env = std::move(env);
-  return host::ReadSettings(s, error, Lookup);
+  FakeEnvironment() = std::move(env);
+  return host::ReadSettings(s, error, LookUpFake);
 }
 
 }  // namespace
@@ -99,7 +95,7 @@ TEST(Settings, DefaultsAndAcceptedValues) {
   ASSERT_TRUE(Read({{"SCFVIEW_ADAPTER", "none"}}, s, error));
   EXPECT_LT(s.adapterDriver, 0);
   // The terminal's own setting, as its table entry lists it.
-  const host::DisplaySetting* terminalOutput = nullptr;
+  const host::SettingRow* terminalOutput = nullptr;
   for (auto setting = host::FindDisplay("terminal")->settings; *setting != nullptr; ++setting) {
     if (std::string((*setting)->name) == "SCFVIEW_TERMINAL") terminalOutput = *setting;
   }

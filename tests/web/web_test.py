@@ -646,7 +646,7 @@ class OfflineTest(PageTest):
         self.assertIn(encodings.get("scfview.wasm"), ("br", "gzip"))
 
 
-# A keydown (key, code, modifiers) and the machine's key the page makes of it:
+# A keydown (key, code, modifiers) and the machine's key the page's program makes of it:
 # kind * 256 + code (kinds 0 character, 1 extended, 2 Ctrl-Break), None for none.
 KEY_CASES = [
     ({"key": "m"}, 109), ({"key": "M", "shiftKey": True}, 77), ({"key": "7"}, 55),
@@ -672,8 +672,8 @@ KEY_CASES = [
 class KeysTest(PageTest):
     def test_keydowns_as_the_pc_gives_them(self):
         self.open()
-        got = self.page.evaluate("""import('./keys.js').then(({ pcKeyOf }) =>
-            %s.map(([init]) => pcKeyOf(new KeyboardEvent('keydown', init))))""" %
+        got = self.page.evaluate("""import('./page.js').then(({ describeKey, pcKeyOf }) =>
+            %s.map(([init]) => pcKeyOf(describeKey(new KeyboardEvent('keydown', init)))))""" %
                                  json.dumps([[init, key] for init, key in KEY_CASES]))
         for (init, key), page in zip(KEY_CASES, got):
             with self.subTest(init=init):
@@ -681,8 +681,10 @@ class KeysTest(PageTest):
 
     def test_code_page_437_as_the_host_has_it(self):
         self.open()
-        high = self.page.evaluate("import('./keys.js').then((keys) => keys.CP437_HIGH)")
-        self.assertEqual(high, bytes(range(128, 256)).decode("cp437"))
+        high = bytes(range(128, 256)).decode("cp437")
+        got = self.page.evaluate("""import('./page.js').then(({ pcKeyOf }) =>
+            [...%s].map((key) => pcKeyOf({ key })))""" % json.dumps(high))
+        self.assertEqual(got, list(range(128, 256)))
 
 
 class EndsTest(PageTest):

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/displays/window/WindowKeys.h"
+#include "support/KeyText.h"
 
 using host::KeyEvent;
 using host::TranslateKeyDown;
@@ -102,4 +103,56 @@ TEST(WindowKeys, TextIsTypedInTheCodePageOfThePc) {
   EXPECT_EQ(Codes("\xC3"), std::vector<int>());                           // cut short
   EXPECT_EQ(Codes("m", KMOD_LALT), std::vector<int>());                   // Alt+m has no character
   EXPECT_EQ(Codes("@", KMOD_LALT | KMOD_LCTRL), std::vector<int>({64}));  // AltGr as Ctrl+Alt
+}
+
+// What the window makes of its events, before the PC's rules.
+TEST(WindowKeys, KeyDownsAsHostKeys) {
+  using testing_support::KeyText;
+  const struct {
+    SDL_Keycode sym;
+    uint16_t mod;
+    const char* want;
+  } cases[] = {
+      {SDLK_ESCAPE, KMOD_NONE, "Escape"},
+      {SDLK_KP_ENTER, KMOD_NONE, "Enter"},
+      {SDLK_TAB, KMOD_LSHIFT, "Tab"},
+      {SDLK_LEFT, KMOD_LCTRL, "Left ctrl"},
+      {SDLK_PAGEDOWN, KMOD_NONE, "PageDown"},
+      {SDLK_DELETE, KMOD_NONE, "Delete"},
+      {SDLK_F1, KMOD_NONE, "F1"},
+      {SDLK_F12, KMOD_NONE, "F12"},
+      {SDLK_PAUSE, KMOD_RCTRL, "Pause ctrl"},
+      {SDLK_KP_9, KMOD_NONE, "PageUp"},
+      {SDLK_KP_PERIOD, KMOD_NONE, "Delete"},
+      {SDLK_KP_9, KMOD_NUM, "none"},  // a digit, which comes as text
+      {SDLK_c, KMOD_LCTRL, "key:'c' ctrl"},
+      {SDLK_a, KMOD_LCTRL | KMOD_LALT, "key:'a' ctrl alt altgr"},
+      {SDLK_m, KMOD_LALT, "key:'m' alt"},
+      {SDLK_SPACE, KMOD_NONE, "key:' '"},
+      {SDLK_LSHIFT, KMOD_LSHIFT, "none"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyText(host::WindowKeyOf(c.sym, c.mod)), c.want)
+        << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(WindowKeys, TextAsTypedHostKeys) {
+  auto typed = [](const char* utf8, uint16_t modifiers = KMOD_NONE) {
+    std::vector<host::HostKey> keys;
+    host::WindowTypedKeys(utf8, modifiers, keys);
+    std::string text;
+    for (const host::HostKey& key : keys) {
+      text += (text.empty() ? "" : ", ") + testing_support::KeyText(key);
+    }
+    return text;
+  };
+  EXPECT_EQ(typed("K\xC3\xBC\xE2\x82\xAC"), "typed:'K', typed:U+00FC, typed:U+20AC");
+  EXPECT_EQ(typed("a\tb"), "typed:'a', typed:'b'");  // an input method's control character
+  EXPECT_EQ(typed("\xC1\x81z"), "typed:'z'");        // an over-long form is no character
+  EXPECT_EQ(typed("\xED\xA0\x80z"), "typed:'z'");    // nor is a surrogate
+  EXPECT_EQ(typed("\x80z"), "typed:'z'");
+  EXPECT_EQ(typed("z\xE2\x82"), "typed:'z'");  // cut short
+  EXPECT_EQ(typed("m", KMOD_LALT), "typed:'m' alt");
+  EXPECT_EQ(typed("@", KMOD_RALT | KMOD_RCTRL), "typed:'@' ctrl alt altgr");
 }

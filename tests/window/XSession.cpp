@@ -22,6 +22,8 @@
 
 #include "platform/core/Palette.h"
 #include "platform/host/pc/Screen.h"
+#include "support/Files.h"
+#include "support/Spawn.h"
 
 namespace window_testing {
 namespace {
@@ -35,43 +37,22 @@ long long NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& folder, const std::string& outPath, const std::string& errPath) {
-  std::vector<std::string> envStrings;
-  for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-  pid_t pid = fork();
-  if (pid != 0) return pid;
-  int in = ::open("/dev/null", O_RDONLY);
   int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0) _exit(127);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-  std::vector<char*> args, envp;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  execve(args[0], args.data(), envp.data());
-  _exit(127);
+  pid_t pid = -1;
+  if (out >= 0 && err >= 0) {
+    pid = testing_support::Spawn(argv, testing_support::EnvironmentStrings(env),
+                                 {.out = out, .err = err}, folder);
+  }
+  if (out >= 0) close(out);
+  if (err >= 0) close(err);
+  return pid;
 }
 
 int WaitFor(pid_t pid, int timeoutMs) {
@@ -98,19 +79,7 @@ XSession::XSession() {
   std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
                                    "-noreset",      "-nolisten",  "tcp",
                                    "-screen",       "0",          "1920x1200x24"};
-  server_ = fork();
-  if (server_ == 0) {
-    close(fds[0]);
-    int null = ::open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  server_ = testing_support::Spawn(argv, testing_support::CurrentEnvironment(), {.keep = fds[1]});
   close(fds[1]);
   std::string number;
   long long deadline = NowMs() + 30000;
@@ -314,8 +283,8 @@ int ViewerProcess::Wait(int timeoutMs) {
   return code;
 }
 
-std::string ViewerProcess::out() const { return ReadFile(folder_ + "/out.txt"); }
-std::string ViewerProcess::err() const { return ReadFile(folder_ + "/err.txt"); }
+std::string ViewerProcess::out() const { return testing_support::ReadBytes(folder_ + "/out.txt"); }
+std::string ViewerProcess::err() const { return testing_support::ReadBytes(folder_ + "/err.txt"); }
 
 std::string ViewerProcess::SnapshotPath(int n) const {
   char name[32];
@@ -326,7 +295,7 @@ std::string ViewerProcess::SnapshotPath(int n) const {
 bool ViewerProcess::WaitForSnapshot(int n, int timeoutMs) const {
   long long deadline = NowMs() + timeoutMs;
   while (NowMs() < deadline) {
-    if (Exists(SnapshotPath(n))) return true;
+    if (testing_support::Exists(SnapshotPath(n))) return true;
     Pause(10);
   }
   return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Cli.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {
@@ -18,16 +19,16 @@ extern const char kExportHelp[];
 extern const char kImportHelp[];
 extern const char kFramesHelp[];
 
-// The record export and frames work on: --record N (from 1), else the one
-// the viewer's loader takes for --name (default the empty name), held as
-// the viewer holds it. On failure returns false with exitCode set and the
-// line written.
+// The record export and frames work on, in the sprite file of the one
+// positional argument: --record N (from 1), else the one the viewer's
+// loader takes for --name (default the empty name), held as the viewer
+// holds it. On failure returns false with exitCode set and the line written.
 struct PickedRecord {
   SpriteRecord record{};
   int number = 0;  // from 1
 };
-bool PickRecord(const std::string& command, const std::string& path, const std::string* number,
-                const std::string* name, PickedRecord& picked, int& exitCode);
+bool PickRecord(const std::string& command, const Arguments& parsed, PickedRecord& picked,
+                int& exitCode);
 
 // The lower-cased extension of a path, with its dot ("" when it has none).
 std::string ExtensionOf(const std::string& path);

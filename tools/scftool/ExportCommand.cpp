@@ -44,15 +44,9 @@ int ExportCommand(const std::vector<std::string>& args) {
   bool force = parsed.Has("--force");
   if (!MayWrite(output, force, error)) return Failure(error);
 
-  auto valueOf = [&](const char* option) -> const std::string* {
-    return parsed.Has(option) ? &parsed.values[option] : nullptr;
-  };
   PickedRecord picked;
   int exitCode = 0;
-  if (!PickRecord("export", parsed.positional[0], valueOf("--record"), valueOf("--name"), picked,
-                  exitCode)) {
-    return exitCode;
-  }
+  if (!PickRecord("export", parsed, picked, exitCode)) return exitCode;
   std::string bytes;
   if (kind == ".txt") {
     int lossy = 0;

@@ -124,15 +124,9 @@ int FramesCommand(const std::vector<std::string>& args) {
   }
   if (!output.empty() && !MayWrite(output, force, error)) return Failure(error);
 
-  auto valueOf = [&](const char* option) -> const std::string* {
-    return parsed.Has(option) ? &parsed.values[option] : nullptr;
-  };
   PickedRecord picked;
   int exitCode = 0;
-  if (!PickRecord("frames", parsed.positional[0], valueOf("--record"), valueOf("--name"), picked,
-                  exitCode)) {
-    return exitCode;
-  }
+  if (!PickRecord("frames", parsed, picked, exitCode)) return exitCode;
   FrameSet set = BuildFrameSet(picked.record);
   if (!set.built) return Failure(set.message);
   std::vector<host::IndexedImage> frames;

@@ -19,8 +19,15 @@ std::string ExtensionOf(const std::string& path) {
   return extension;
 }
 
-bool PickRecord(const std::string& command, const std::string& path, const std::string* number,
-                const std::string* name, PickedRecord& picked, int& exitCode) {
+bool PickRecord(const std::string& command, const Arguments& parsed, PickedRecord& picked,
+                int& exitCode) {
+  auto valueOf = [&](const char* option) -> const std::string* {
+    auto it = parsed.values.find(option);
+    return it != parsed.values.end() ? &it->second : nullptr;
+  };
+  const std::string& path = parsed.positional.at(0);
+  const std::string* number = valueOf("--record");
+  const std::string* name = valueOf("--name");
   if (number != nullptr && name != nullptr) {
     exitCode = UsageError(command, "give --record or --name, not both");
     return false;

@@ -2,7 +2,6 @@
 // address, the keys, and each run of the program as a new instance (a machine
 // just switched on), so that starting again never carries anything over.
 import createScfview from './scfview.js';
-import { CP437_HIGH, pcKeyOf } from './keys.js';
 import { Screen } from './screen.js';
 import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
@@ -43,19 +42,6 @@ function showText(id, text) {
 }
 
 const showProblem = (text) => showText('problem', text);
-
-function textOf(chars, columns, rows) {
-  const lines = [];
-  for (let row = 0; row < rows; ++row) {
-    let line = '';
-    for (let column = 0; column < columns; ++column) {
-      const code = chars[row * columns + column];
-      line += code >= 128 ? CP437_HIGH[code - 128] : code >= 32 ? String.fromCharCode(code) : ' ';
-    }
-    lines.push(line.trimEnd());
-  }
-  return lines.join('\n');
-}
 
 // -- the picture's size ---------------------------------------------------
 
@@ -115,14 +101,14 @@ function pageFor(thisRun) {
     present(read, width, height, area) {
       if (current()) thisRun.pending = { read, width, height, area };
     },
-    showText(pixels, width, height, chars, columns, rows, square) {
+    showText(pixels, width, height, text, square) {
       if (!current()) return;
       thisRun.pending = null;
       thisRun.square = square;
       screen.draw(pixels, width, height, square);
       keepEveryPixel();
       closeUp.hide();
-      $('text-screen').textContent = textOf(chars, columns, rows);
+      $('text-screen').textContent = text;
     },
     breathe(wake) {
       if (!current()) return;
@@ -135,10 +121,12 @@ function pageFor(thisRun) {
     nextKey(wake) {
       if (!current()) return;
       drawPending(thisRun);
+      thisRun.ready = true;  // the program runs: it can be asked about keys
       ++waits;
-      if (thisRun.keys.length > 0) {
+      const key = takeKey(thisRun);
+      if (key !== null) {
         setState('running');
-        wake(thisRun.keys.shift());
+        wake(key);
       } else {
         thisRun.wake = wake;
         setState('waiting');
@@ -162,26 +150,59 @@ function pageFor(thisRun) {
   };
 }
 
-function typed(key) {
+// The key the program reads for a key description (see sendKey), as its web
+// display makes it, or null when the PC has no such key. Asks the current
+// run's program, which must be running (the browser tests ask it too).
+export function pcKeyOf(description, thisRun = run) {
+  const program = thisRun.module;
+  const value = new TextEncoder().encode(String(description.key ?? ''));
+  program.HEAPU8.set(value, program._scfview_page_key_value(value.length));
+  const flag = (held) => (held ? 1 : 0);
+  const key = program._scfview_page_key(flag(description.ctrl), flag(description.alt),
+                                        flag(description.altGraph), flag(description.composing));
+  return key < 0 ? null : key;
+}
+
+// The first key held for the program that the PC has, or null.
+function takeKey(thisRun) {
+  while (thisRun.keys.length > 0) {
+    const key = pcKeyOf(thisRun.keys.shift(), thisRun);
+    if (key !== null) return key;
+  }
+  return null;
+}
+
+// A keydown as sendKey takes it.
+export function describeKey(event) {
+  return {
+    key: event.key, code: event.code, ctrl: event.ctrlKey, shift: event.shiftKey,
+    alt: event.altKey, altGraph: event.getModifierState('AltGraph'), composing: event.isComposing,
+  };
+}
+
+// Hands a key to the program, described as the browser describes a keydown:
+//   sendKey({ key: 'ArrowRight', code: 'ArrowRight', ctrl: false, shift: false, alt: false })
+// key is KeyboardEvent.key (the character typed, or the key's name); ctrl,
+// alt, altGraph (getModifierState('AltGraph')) and composing (isComposing)
+// may be left out when false. code and shift may be given as the browser has
+// them; the program goes by key, which already says what Shift did. The
+// program's web display turns it into the PC's key
+// (src/platform/host/displays/web/WebKeys.cpp).
+// True when the program takes the key, false when the PC has no such key
+// (which a keydown then leaves to the browser). Keys come in turn; those
+// given before the program runs wait for it. The page's keyboard, its
+// on-screen keys and a swipe all come here.
+export function sendKey(description) {
+  if (!run || run.done) return false;
+  if (run.ready && pcKeyOf(description) === null) return false;
+  run.keys.push(description);
   if (run.wake) {
     const wake = run.wake;
     run.wake = null;
     setState('running');
-    wake(key);
-  } else {
-    run.keys.push(key);
+    wake(takeKey(run));
   }
-}
-
-// A key for the program from the page's own controls (the on-screen keys,
-// a swipe), as the browser would describe the keyboard's key.
-function sendKey({ key, code, ctrl = false, shift = false, alt = false }) {
-  if (!run || run.done) return;
-  const pcKey = pcKeyOf({
-    key, code, ctrlKey: ctrl, shiftKey: shift, altKey: alt, isComposing: false,
-    getModifierState: () => false,
-  });
-  if (pcKey !== null) typed(pcKey);
+  return true;
 }
 
 function ended(thisRun, code) {
@@ -203,9 +224,12 @@ function ended(thisRun, code) {
 }
 
 async function start() {
+  // keys: descriptions given to the program, not yet read; module: its
+  // instance, ready once it runs; words: the key script's words of the keys
+  // it has read, for the address.
   const thisRun = {
     keys: [], wake: null, done: false, errors: [], square: false, pending: null, area: null,
-    words: [], unlinkable: false, module: null,
+    words: [], unlinkable: false, module: null, ready: false,
   };
   run = thisRun;
   waits = 0;
@@ -221,7 +245,8 @@ async function start() {
   const compiled = await program;
   if (run !== thisRun) return;
   try {
-    thisRun.module = await createScfview({
+    // The object handed over becomes the instance (Module).
+    thisRun.module = {
       scfviewSettings: settings,
       scfviewSprite: sprite.bytes,
       scfviewPage: pageFor(thisRun),
@@ -239,7 +264,8 @@ async function start() {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
         return {};
       },
-    });
+    };
+    await createScfview(thisRun.module);
   } catch (error) {
     if (run === thisRun && !thisRun.done) showProblem(`The program could not start: ${error}`);
   }
@@ -313,12 +339,8 @@ $('save-picture').addEventListener('click', () => {
 // are kept from scrolling or leaving the page. Tab (the program has no use
 // for it) moves the focus, as on every page.
 canvas.addEventListener('keydown', (event) => {
-  if (!run || run.done) return;
   if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) return;
-  const key = pcKeyOf(event);
-  if (key === null) return;
-  event.preventDefault();
-  typed(key);
+  if (sendKey(describeKey(event))) event.preventDefault();
 });
 
 // Anywhere on the picture's area gives the picture the focus.

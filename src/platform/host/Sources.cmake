@@ -25,21 +25,30 @@ set(SCFVIEW_HOST_NATIVE_MACHINE_SOURCES ${_host}/run/BreakWatch.cpp ${_host}/png
 set(SCFVIEW_HOST_WEB_MACHINE_SOURCES ${_host}/run/NoBreakWatch.cpp ${_host}/png/NoSnapshots.cpp
   ${_host}/displays/web/AddressSettings.cpp)
 
+# The PC keyboard's rules and its code page, which every display hands its
+# keys to.
+set(SCFVIEW_HOST_KEY_SOURCES ${_host}/pc/CodePage437.cpp ${_host}/pc/PcKeys.cpp)
+
 # Paths quoted in messages, and files read and written safely (native only).
 set(SCFVIEW_HOST_QUOTING_SOURCES ${_host}/files/Quoted.cpp)
 set(SCFVIEW_HOST_FILE_SOURCES ${_host}/files/InputFile.cpp ${_host}/files/OutputFile.cpp)
 
-# The display table and what every display shares; the headless display,
-# which every build has; the web page's display; modules (native only).
-set(SCFVIEW_HOST_DISPLAY_BASE_SOURCES ${_host}/displays/Display.cpp)
+# The display table and what every display shares; the settings' rows,
+# which the displays' entries and the machine's settings are made of; the
+# headless display, which every build has; the web page's display; modules
+# (native only).
+set(SCFVIEW_HOST_DISPLAY_BASE_SOURCES ${_host}/displays/Display.cpp ${_host}/displays/Utf8.cpp)
 set(SCFVIEW_HOST_DISPLAY_SOURCES
   ${_host}/displays/DisplaySetting.cpp
   ${_host}/displays/DisplayTable.cpp
   ${_host}/displays/headless/HeadlessDisplay.cpp
+  ${_host}/run/SettingRow.cpp
 )
 set(SCFVIEW_HOST_PICTURE_SCALING_SOURCES ${_host}/displays/PictureScaling.cpp)
 set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp)
 set(SCFVIEW_HOST_WEB_DISPLAY_SOURCES ${_host}/displays/web/TextPicture.cpp ${_host}/displays/web/WebDisplay.cpp)
+# The page's keys as host keys: pure, also built natively for its test.
+set(SCFVIEW_HOST_WEB_KEY_SOURCES ${_host}/displays/web/WebKeys.cpp)
 
 # PNG files, for scftool, the tests and the snapshot module.
 set(SCFVIEW_HOST_PNG_SOURCES ${_host}/png/Png.cpp ${_host}/png/PngImageData.cpp)

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host/pc/Keys.h"
+#include "platform/host/pc/PcKeys.h"
 #include "platform/host/pc/Screen.h"
 
 namespace host {

@@ -50,8 +50,8 @@ const DisplayEntry& ChooseDisplay(const DisplayEntry* requested) {
   return kHeadlessDisplay;
 }
 
-bool ReadsSetting(const DisplayEntry& entry, const DisplaySetting& setting) {
-  for (const DisplaySetting* const* s = entry.settings; *s != nullptr; ++s) {
+bool ReadsSetting(const DisplayEntry& entry, const SettingRow& setting) {
+  for (const SettingRow* const* s = entry.settings; *s != nullptr; ++s) {
     if (*s == &setting) return true;
   }
   return false;

@@ -1,9 +1,8 @@
 #pragma once
 // The display table: every display the program knows, one entry each. The
 // names SCFVIEW_DISPLAY accepts, auto's choice, --help's display and settings
-// lines and the settings checked at start all come from it. A new display
-// is a folder of its own (its sources and a CMakeLists.txt adding them),
-// one entry in DisplayTable.cpp and one add_subdirectory line.
+// lines and the settings checked at start all come from it. What a new
+// display takes is in CONVENTIONS.md ("Displays").
 #include <memory>
 #include <span>
 #include <string_view>
@@ -20,11 +19,11 @@ struct DisplayEntry {
   // refused as a display this build has not got.
   bool inThisBuild;
   // The settings it reads, ending with nullptr.
-  const DisplaySetting* const* settings;
+  const SettingRow* const* settings;
   // Whether auto may take it in this session; nullptr: only when named.
   bool (*canRunHere)();
   // The display, with the values its settings were given.
-  std::unique_ptr<Display> (*create)(const DisplaySettings& settings);
+  std::unique_ptr<Display> (*create)(const SettingValues& settings);
 };
 
 // Every display, in the order auto tries them.
@@ -38,6 +37,6 @@ const DisplayEntry* FindDisplay(std::string_view name);
 const DisplayEntry& ChooseDisplay(const DisplayEntry* requested);
 
 // Whether the entry lists the setting.
-bool ReadsSetting(const DisplayEntry& entry, const DisplaySetting& setting);
+bool ReadsSetting(const DisplayEntry& entry, const SettingRow& setting);
 
 }  // namespace host

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/Palette.h"
 #include "platform/host/files/InputFile.h"
 #include "platform/host/files/OutputFile.h"
-#include "platform/host/png/PngImageData.h"
 #include "platform/host/files/Quoted.h"
-#include "platform/core/Palette.h"
+#include "platform/host/png/PngImageData.h"
 
 namespace host {
 namespace {
@@ -71,24 +71,73 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 // memory.
 constexpr size_t kLargestPng = 64 << 20;
 
-struct MemoryReader {
-  const std::string* bytes;
-  size_t at;
+// libpng reading a PNG from bytes in memory; its structures are freed when
+// the reader goes, however the reading ended. libpng ends an error with a
+// longjmp to the caller's setjmp(reader.Jump()): that must be in the
+// function that calls the reader, before its first read, and every object
+// with a destructor that is alive at a read must be made before it.
+// libpng's reason is in Reason().
+class PngReader {
+ public:
+  explicit PngReader(const std::string& bytes) : bytes_(bytes) {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason_, KeepError, IgnoreWarning);
+    info_ = png_ != nullptr ? png_create_info_struct(png_) : nullptr;
+    if (png_ != nullptr) png_set_read_fn(png_, this, ReadFromMemory);
+  }
+  ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  PngReader(const PngReader&) = delete;
+  PngReader& operator=(const PngReader&) = delete;
+
+  bool Made() const { return png_ != nullptr && info_ != nullptr; }
+  std::jmp_buf& Jump() { return png_jmpbuf(png_); }
+  const std::string& Reason() const { return reason_; }
+  png_structp Png() { return png_; }
+  png_infop Info() { return info_; }
+
+  void ReadHeader() { png_read_info(png_, info_); }
+  int ColourType() { return png_get_color_type(png_, info_); }
+  png_uint_32 Width() { return png_get_image_width(png_, info_); }
+  png_uint_32 Height() { return png_get_image_height(png_, info_); }
+
+  // Every row of every pass, bytesPerPixel a pixel, into pixels (the
+  // caller's, sized here: a longjmp skips this frame's destructors). The
+  // rest of the file (checksums, chunks after the image) is not read:
+  // nothing in it changes the picture.
+  void ReadRows(std::vector<uint8_t>& pixels, size_t bytesPerPixel) {
+    int passes = png_set_interlace_handling(png_);
+    png_read_update_info(png_, info_);
+    size_t width = Width(), height = Height();
+    pixels.assign(width * height * bytesPerPixel, 0);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (size_t y = 0; y < height; ++y) {
+        png_read_row(png_, pixels.data() + y * width * bytesPerPixel, nullptr);
+      }
+    }
+  }
+
+  // The palette's colours; 0 without one.
+  int PaletteSize(png_colorp* entries = nullptr) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png_, info_, &colours, &count) == 0) return 0;
+    if (entries != nullptr) *entries = colours;
+    return count;
+  }
+
+ private:
+  static void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+    if (reader->bytes_.size() - reader->at_ < length) png_error(png, "the file is cut short");
+    std::memcpy(data, reader->bytes_.data() + reader->at_, length);
+    reader->at_ += length;
+  }
+
+  const std::string& bytes_;
+  size_t at_ = 0;
+  std::string reason_;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
 };
-
-void ReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
-  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (reader->bytes->size() - reader->at < length) png_error(png, "the file is cut short");
-  std::memcpy(data, reader->bytes->data() + reader->at, length);
-  reader->at += length;
-}
-
-int PaletteSize(png_structp png, png_infop info) {
-  png_colorp entries = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &entries, &count) == 0) return 0;
-  return count;
-}
 
 // The first pixel, row by row, whose index is past the palette, as a
 // message; empty when there is none.
@@ -124,41 +173,26 @@ bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& e
   std::string bytes;
   if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
   std::string reason;
-  MemoryReader reader{&bytes, 0};
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepError, IgnoreWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = Quoted(path) + ": not a readable PNG" + (reason.empty() ? "" : " (" + reason + ")");
+  PngReader reader(bytes);
+  if (!reader.Made() || setjmp(reader.Jump())) {
+    error = Quoted(path) + ": not a readable PNG" +
+            (reader.Reason().empty() ? "" : " (" + reader.Reason() + ")");
     return false;
   }
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  reader.ReadHeader();
+  if (reader.ColourType() != PNG_COLOR_TYPE_PALETTE) {
     error = Quoted(path) + ": not a palette PNG";
     return false;
   }
   if (!PngImageDataFits(bytes, reason)) {
-    png_destroy_read_struct(&png, &info, nullptr);
     error = Quoted(path) + ": " + reason;
     return false;
   }
-  png_set_packing(png);
-  int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (int y = 0; y < image.height; ++y) {
-      png_read_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width, nullptr);
-    }
-  }
-  int colours = PaletteSize(png, info);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::string bad = PastThePalette(image.pixels, image.width, colours);
+  png_set_packing(reader.Png());
+  reader.ReadRows(image.pixels, 1);
+  image.width = static_cast<int>(reader.Width());
+  image.height = static_cast<int>(reader.Height());
+  std::string bad = PastThePalette(image.pixels, image.width, reader.PaletteSize());
   if (!bad.empty()) {
     error = Quoted(path) + ": " + bad;
     return false;
@@ -174,34 +208,28 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
     return false;
   }
   std::string reason;
-  MemoryReader reader{&bytes, 0};
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, KeepError, IgnoreWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = Quoted(path) + ": a damaged or cut-short PNG file (" + reason + ")";
+  PngReader reader(bytes);
+  if (!reader.Made() || setjmp(reader.Jump())) {
+    error = Quoted(path) + ": a damaged or cut-short PNG file (" + reader.Reason() + ")";
     return false;
   }
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_read_info(png, info);
-  png_uint_32 width = png_get_image_width(png, info);
-  png_uint_32 height = png_get_image_height(png, info);
+  reader.ReadHeader();
+  png_uint_32 width = reader.Width();
+  png_uint_32 height = reader.Height();
   if (width > static_cast<png_uint_32>(maxSide) || height > static_cast<png_uint_32>(maxSide)) {
-    png_destroy_read_struct(&png, &info, nullptr);
     error = Quoted(path) + ": " + std::to_string(width) + " x " + std::to_string(height) +
             " pixels, more than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
     return false;
   }
   // Before any row: the decoder inflates all that follows the last one.
   if (!PngImageDataFits(bytes, reason)) {
-    png_destroy_read_struct(&png, &info, nullptr);
     error = Quoted(path) + ": " + reason;
     return false;
   }
   // Palette indices are checked and looked up here, where a bad one can be
   // named; every other colour type and depth becomes 8-bit RGBA.
-  bool palette = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  bool palette = reader.ColourType() == PNG_COLOR_TYPE_PALETTE;
+  png_structp png = reader.Png();
   if (palette) {
     png_set_packing(png);
   } else {
@@ -210,39 +238,21 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   }
-  int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  reader.ReadRows(image.pixels, palette ? 1 : 4);
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
-  size_t bytesPerPixel = palette ? 1 : 4;
-  // Into the caller's memory: a decoding error jumps past this frame's
-  // destructors.
-  image.pixels.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, image.pixels.data() + y * width * bytesPerPixel, nullptr);
-    }
-  }
-  // The rest of the file (checksums, chunks after the image) is not read:
-  // nothing in it changes the picture.
-  if (!palette) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-  }
+  if (!palette) return true;
   std::vector<uint8_t> rows = std::move(image.pixels);
-  int colours = PaletteSize(png, info);
+  png_colorp entries = nullptr;
+  int colours = reader.PaletteSize(&entries);
   std::string bad = PastThePalette(rows, image.width, colours);
   if (!bad.empty()) {
-    png_destroy_read_struct(&png, &info, nullptr);
     error = Quoted(path) + ": " + bad;
     return false;
   }
-  png_colorp entries = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &entries, &count);
   png_bytep alpha = nullptr;
   int alphas = 0;
-  png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+  png_get_tRNS(png, reader.Info(), &alpha, &alphas, nullptr);
   image.pixels.resize(rows.size() * 4);
   for (size_t i = 0; i < rows.size(); ++i) {
     uint8_t index = rows[i];
@@ -251,7 +261,6 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
     image.pixels[4 * i + 2] = entries[index].blue;
     image.pixels[4 * i + 3] = index < alphas ? alpha[index] : 0xFF;
   }
-  png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 

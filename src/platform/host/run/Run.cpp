@@ -1,18 +1,17 @@
 #include "platform/host/run/Run.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/host/displays/DisplayTable.h"
 #include "platform/host/files/Quoted.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/ServedFile.h"
 #include "platform/host/run/SettingSource.h"
+#include "platform/host/run/Settings.h"
 
 #ifndef SCFVIEW_VERSION
 #define SCFVIEW_VERSION "0.0.0"
@@ -29,49 +28,14 @@ const char kHelpTop[] =
     "Keys: Right arrow or M steps forward, Left arrow or K steps back, Esc quits.\n"
     "\n"
     "Machine settings (environment):\n";
-const char kHelpMachine[] =
-    "  SCFVIEW_KEYS      keys typed first, e.g. \"right right left esc\"\n"
-    "  SCFVIEW_SNAPSHOT  folder for screen-NNNN.png, final.png, text.txt\n"
-    "  SCFVIEW_ADAPTER   vga, ega, cga, hercules, none       (vga)\n"
-    "  SCFVIEW_HEAP      bytes the heap may hand out        (no limit)\n";
 const char kHelpEnd[] =
     "\n"
     "Exit codes: 0 Esc, 1 start-up or sprite failure, 2 bad setting or argument,\n"
     "100 bad sprite file, 203 out of memory, 255 Ctrl-Break.\n";
 
-// "  NAME   VALUES   (DEFAULT)", the columns of the lines above.
-void AppendSettingLine(std::string& help, const std::string& name, const std::string& values,
-                       const std::string& fallback) {
-  std::string line = "  " + name;
-  line.append(line.size() < 20 ? 20 - line.size() : 1, ' ');
-  line += values;
-  line.append(line.size() < 55 ? 55 - line.size() : 1, ' ');
-  help += line + "(" + fallback + ")\n";
-}
-
-// The help, with the displays and their settings as the table has them.
+// The help, with the settings and the displays as their tables have them.
 std::string Help() {
-  std::string help = kHelpTop;
-  std::string names = "auto";
-  for (const DisplayEntry* entry : DisplayTable()) {
-    if (entry->inThisBuild) names += std::string(", ") + entry->name;
-  }
-  AppendSettingLine(help, "SCFVIEW_DISPLAY", names, "auto");
-  help += kHelpMachine;
-  std::vector<const DisplaySetting*> seen;
-  for (const DisplayEntry* entry : DisplayTable()) {
-    if (!entry->inThisBuild) continue;
-    for (const DisplaySetting* const* s = entry->settings; *s != nullptr; ++s) {
-      if (std::find(seen.begin(), seen.end(), *s) != seen.end()) continue;
-      seen.push_back(*s);
-      std::string readers;
-      for (const DisplayEntry* reader : DisplayTable()) {
-        if (!reader->inThisBuild || !ReadsSetting(*reader, **s)) continue;
-        readers += (readers.empty() ? "" : ", ") + std::string(reader->name);
-      }
-      AppendSettingLine(help, (*s)->name, readers + ": " + (*s)->accepted, (*s)->fallbackText);
-    }
-  }
+  std::string help = kHelpTop + SettingsHelp();
   help += "\nDisplays (SCFVIEW_DISPLAY; auto takes the first that can run here):\n";
   for (const DisplayEntry* entry : DisplayTable()) {
     if (!entry->inThisBuild) continue;
@@ -134,7 +98,8 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
   if (!ReadSpriteFileArgument(argc, argv, served)) return 2;
   Settings settings;
   std::string error;
-  if (!ReadSettings(settings, error, MachineSetting, MachineSettingName)) {
+  NameSettingsAs(MachineSettingName);
+  if (!ReadSettings(settings, error, MachineSetting)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }

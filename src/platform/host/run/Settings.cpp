@@ -17,15 +17,8 @@
 namespace host {
 namespace {
 
-// How the settings being read are named in refusals.
-SettingNamer g_nameOf;
-
-std::string Bad(const char* name, const std::string& value, const std::string& accepted) {
-  return g_nameOf(name) + "=" + Shown(value) + ": not accepted; " + accepted;
-}
-
 // mkdir -p: every missing folder along the path.
-bool MakeFolders(const std::string& path) {
+bool MakeFolders(const SettingRow&, const std::string& path, std::string&) {
   if (path.empty()) return false;
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i != path.size() && path[i] != '/') continue;
@@ -36,155 +29,151 @@ bool MakeFolders(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The names of the displays in this build, as a refusal lists them.
-std::string AcceptedDisplays() {
-  std::string accepted = "accepted: auto";
+// auto and the displays of this build.
+std::vector<std::string> DisplayWords() {
+  std::vector<std::string> words = {"auto"};
   for (const DisplayEntry* entry : DisplayTable()) {
-    if (entry->inThisBuild) accepted += std::string(", ") + entry->name;
+    if (entry->inThisBuild) words.push_back(entry->name);
   }
-  return accepted;
+  return words;
 }
 
-bool ReadDisplay(const std::string& value, Settings& s, std::string& error) {
-  const char* name = "SCFVIEW_DISPLAY";
-  if (value == "auto") return true;
+// A display the table knows but this build has not got is named as such.
+bool CheckDisplay(const SettingRow& row, const std::string& value, std::string& refusal) {
   const DisplayEntry* entry = FindDisplay(value);
-  if (entry == nullptr) {
-    error = Bad(name, value, AcceptedDisplays());
-    return false;
-  }
-  if (!entry->inThisBuild) {
-    error =
-        Bad(name, value, "this build has no " + Shown(value) + " display; " + AcceptedDisplays());
-    return false;
-  }
-  s.display = entry;
-  return true;
-}
-
-bool ReadAdapter(const std::string& value, Settings& s, std::string& error) {
-  // Detection's driver number and the adapter's highest mode.
-  const struct {
-    const char* word;
-    int16_t driver;
-    int16_t mode;
-  } adapters[] = {{"vga", VGA, VGAHi},
-                  {"ega", EGA, EGAHi},
-                  {"cga", CGA, CGAHi},
-                  {"hercules", HercMono, HercMonoHi},
-                  {"none", grNotDetected, 0}};
-  for (const auto& adapter : adapters) {
-    if (value == adapter.word) {
-      s.adapterDriver = adapter.driver;
-      s.adapterMode = adapter.mode;
-      return true;
-    }
-  }
-  error = Bad("SCFVIEW_ADAPTER", value, "accepted: vga, ega, cga, hercules, none");
+  if (entry == nullptr || entry->inThisBuild) return true;
+  refusal = "this build has no " + Shown(value) + " display; accepted: " + AcceptedValues(row);
   return false;
 }
 
-bool ReadHeap(const std::string& value, Settings& s, std::string& error) {
-  bool digits = !value.empty();
-  for (char c : value) digits = digits && c >= '0' && c <= '9';
-  if (!digits) {
-    error = Bad("SCFVIEW_HEAP", value, "accepted: a number of bytes, decimal");
-    return false;
-  }
-  // Far past any memory, and short of the 64-bit limit.
-  constexpr size_t kMostDigits = 18;
-  if (value.size() > kMostDigits) {
-    error = Bad("SCFVIEW_HEAP", value,
-                "too large; accepted: a number of bytes, decimal, at most " +
-                    std::string(kMostDigits, '9'));
-    return false;
-  }
-  s.heapLimit = std::strtoull(value.c_str(), nullptr, 10);
-  return true;
+bool CheckKeyScript(const SettingRow& row, const std::string& value, std::string& refusal) {
+  std::vector<KeyEvent> keys;
+  std::string word;
+  if (ParseKeyScript(value, keys, word)) return true;
+  refusal = "the word " + Quoted(word, 40) + " is not a key; accepted: " + row.accepted;
+  return false;
 }
 
-// One display setting. Accepted only when a display of this build reads it.
-bool ReadDisplaySetting(const DisplaySetting& setting, const std::string& value, Settings& s,
-                        std::string& error) {
-  std::string readers;
-  bool built = false;
-  for (const DisplayEntry* entry : DisplayTable()) {
-    if (!ReadsSetting(*entry, setting)) continue;
-    built = built || entry->inThisBuild;
-    readers += (readers.empty() ? "" : " or ") + std::string(entry->name);
-  }
-  if (!built) {
-    error = Bad(setting.name, value, "this build has no " + readers + " display");
-    return false;
-  }
-  int parsed = 0;
-  if (!setting.parse(value, parsed)) {
-    error = Bad(setting.name, value, std::string("accepted: ") + setting.accepted);
-    return false;
-  }
-  s.displaySettings.Set(setting, parsed);
-  return true;
-}
+// Detection's driver number and the adapter's highest mode, in the order of
+// the words.
+constexpr const char* kAdapterWords[] = {"vga", "ega", "cga", "hercules", "none"};
+const struct {
+  int16_t driver;
+  int16_t mode;
+} kAdapters[] = {
+    {VGA, VGAHi}, {EGA, EGAHi}, {CGA, CGAHi}, {HercMono, HercMonoHi}, {grNotDetected, 0}};
+static_assert(std::size(kAdapterWords) == std::size(kAdapters));
 
-// Every display's settings, each once (displays may share one), in table order.
-bool ReadDisplaySettings(Settings& s, std::string& error, const SettingLookup& getValue) {
-  std::vector<const DisplaySetting*> seen;
+const SettingRow kDisplayRow = {.name = "SCFVIEW_DISPLAY",
+                                .kind = SettingKind::Word,
+                                .wordsOf = DisplayWords,
+                                .fallback = "auto",
+                                .check = CheckDisplay};
+const SettingRow kKeysRow = {
+    .name = "SCFVIEW_KEYS",
+    .kind = SettingKind::Text,
+    .accepted =
+        "right left up down home end pgup pgdn ins del f1..f10 esc enter tab backspace "
+        "space break, one printable character, #N (0 to 255)",
+    .help = "keys typed first, e.g. \"right right left esc\"",
+    .check = CheckKeyScript};
+const SettingRow kSnapshotRow = {.name = "SCFVIEW_SNAPSHOT",
+                                 .kind = SettingKind::Path,
+                                 .accepted = "a folder that exists or can be created",
+                                 .help = "folder for screen-NNNN.png, final.png, text.txt",
+                                 .check = MakeFolders};
+const SettingRow kAdapterRow = {.name = "SCFVIEW_ADAPTER",
+                                .kind = SettingKind::Word,
+                                .words = kAdapterWords,
+                                .fallback = "vga"};
+const SettingRow kHeapRow = {.name = "SCFVIEW_HEAP",
+                             .kind = SettingKind::Number,
+                             .accepted = "a number of bytes, decimal",
+                             .help = "bytes the heap may hand out",
+                             .helpDefault = "no limit"};
+
+// The machine's own settings, in --help's order.
+const SettingRow* const kMachineRows[] = {&kDisplayRow, &kKeysRow, &kSnapshotRow, &kAdapterRow,
+                                          &kHeapRow};
+
+// Every display's settings, each once (displays may share one), in table
+// order; only those of displays in this build where inThisBuild.
+std::vector<const SettingRow*> DisplayRows(bool inThisBuild) {
+  std::vector<const SettingRow*> rows;
   for (const DisplayEntry* entry : DisplayTable()) {
-    for (const DisplaySetting* const* setting = entry->settings; *setting != nullptr; ++setting) {
-      if (std::find(seen.begin(), seen.end(), *setting) != seen.end()) continue;
-      seen.push_back(*setting);
-      auto v = getValue((*setting)->name);
-      if (v && !ReadDisplaySetting(**setting, *v, s, error)) return false;
+    if (inThisBuild && !entry->inThisBuild) continue;
+    for (const SettingRow* const* row = entry->settings; *row != nullptr; ++row) {
+      if (std::find(rows.begin(), rows.end(), *row) == rows.end()) rows.push_back(*row);
     }
   }
+  return rows;
+}
+
+// The displays that read the row, joined by separator.
+std::string Readers(const SettingRow& row, bool inThisBuild, const char* separator) {
+  std::string readers;
+  for (const DisplayEntry* entry : DisplayTable()) {
+    if ((inThisBuild && !entry->inThisBuild) || !ReadsSetting(*entry, row)) continue;
+    readers += (readers.empty() ? "" : separator) + std::string(entry->name);
+  }
+  return readers;
+}
+
+// A display's setting is accepted only when a display of this build reads it.
+bool NoDisplayReads(const SettingRow& row, std::string& why) {
+  std::string readers = Readers(row, false, " or ");
+  if (readers.empty() || !Readers(row, true, "").empty()) return false;
+  why = "this build has no " + readers + " display";
   return true;
 }
 
 }  // namespace
 
 bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
-  return ReadSettings(
-      s, error,
-      [getValue](const char* name) -> std::optional<std::string> {
-        const char* v = getValue(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-      },
-      [](const char* name) { return std::string(name); });
+  return ReadSettings(s, error, LookUpEnvironment(getValue));
 }
 
-bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue,
-                  const SettingNamer& nameOf) {
+bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue) {
   s = Settings{};
-  g_nameOf = nameOf;
-  if (auto v = getValue("SCFVIEW_DISPLAY"); v && !ReadDisplay(*v, s, error)) return false;
-  if (auto v = getValue("SCFVIEW_KEYS")) {
-    std::string word;
-    if (!ParseKeyScript(*v, s.keys, word)) {
-      error = Bad("SCFVIEW_KEYS", *v,
-                  "the word " + Quoted(word, 40) +
-                      " is not a key; accepted: right left up down home end pgup pgdn ins del "
-                      "f1..f10 esc enter tab backspace space break, one printable character, #N "
-                      "(0 to 255)");
-      return false;
-    }
+  std::vector<const SettingRow*> rows(std::begin(kMachineRows), std::end(kMachineRows));
+  for (const SettingRow* row : DisplayRows(false)) rows.push_back(row);
+  SettingValues values;
+  if (!ReadSettingRows(rows, values, error, getValue, NoDisplayReads)) return false;
+
+  if (std::string display = *values.Text(kDisplayRow); display != "auto") {
+    s.display = FindDisplay(display);
   }
-  if (auto v = getValue("SCFVIEW_ADAPTER"); v && !ReadAdapter(*v, s, error)) return false;
-  if (auto v = getValue("SCFVIEW_HEAP"); v && !ReadHeap(*v, s, error)) return false;
-  if (!ReadDisplaySettings(s, error, getValue)) return false;
-  if (auto v = getValue("SCFVIEW_SNAPSHOT")) {
+  if (std::optional<std::string> script = values.Text(kKeysRow)) {
+    std::string unused;
+    ParseKeyScript(*script, s.keys, unused);
+  }
+  if (std::optional<std::string> snapshots = values.Text(kSnapshotRow)) {
     // Opened once, here: every snapshot is written in this folder, whatever
-    // its path names later. A folder's path cannot hold a NUL.
-    bool plain = v->find('\0') == std::string::npos;
-    int folder =
-        plain && MakeFolders(*v) ? ::open(v->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    // its path names later.
+    int folder = ::open(snapshots->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-      error = Bad("SCFVIEW_SNAPSHOT", *v, "accepted: a folder that exists or can be created");
+      error = Refusal(kSnapshotRow, *snapshots, "accepted: " + AcceptedValues(kSnapshotRow));
       return false;
     }
-    s.snapshotDir = *v;
+    s.snapshotDir = snapshots;
     s.snapshotFolder = std::make_shared<const HeldDescriptor>(folder);
   }
+  s.adapterDriver = kAdapters[values.Get(kAdapterRow)].driver;
+  s.adapterMode = kAdapters[values.Get(kAdapterRow)].mode;
+  if (std::optional<std::string> heap = values.Text(kHeapRow)) {
+    s.heapLimit = std::strtoull(heap->c_str(), nullptr, 10);
+  }
+  s.displaySettings = values;
   return true;
+}
+
+std::string SettingsHelp() {
+  std::string help;
+  for (const SettingRow* row : kMachineRows) help += HelpLine(*row);
+  for (const SettingRow* row : DisplayRows(true)) {
+    help += HelpLine(*row, Readers(*row, true, ", ") + ": ");
+  }
+  return help;
 }
 
 }  // namespace host

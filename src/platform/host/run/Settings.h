@@ -1,15 +1,14 @@
 #pragma once
 // The emulated machine's settings, read from the environment.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Graph.h"
-#include "platform/host/displays/DisplaySetting.h"
-#include "platform/host/pc/Keys.h"
+#include "platform/host/pc/PcKeys.h"
 #include "platform/host/run/HeldDescriptor.h"
+#include "platform/host/run/SettingRow.h"
 
 namespace host {
 
@@ -24,7 +23,7 @@ struct Settings {
   int16_t adapterDriver = VGA;      // what detection reports
   int16_t adapterMode = VGAHi;      // the adapter's highest mode
   std::optional<uint64_t> heapLimit;
-  DisplaySettings displaySettings;        // what the table's displays read
+  SettingValues displaySettings;          // what the table's displays read
   std::optional<std::string> servedFile;  // a host file served as test.SCF
   SharedDescriptor servedHandle;          // servedFile, opened once at start (ServeFile)
 };
@@ -32,16 +31,13 @@ struct Settings {
 // Reads every SCFVIEW_ variable through getValue (getenv in the program),
 // those of every display in the table too.
 // On a bad value returns false with one line for standard error in error.
-using EnvLookup = const char* (*)(const char* name);
 bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
+// The same from values of any bytes (the web page's address).
+bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& getValue);
 
-// The same from values of any bytes (a NUL among them is refused as any
-// other byte no value accepts), with each setting named in error as
-// nameOf gives it: the web page names its address parameters.
-using SettingLookup = std::function<std::optional<std::string>(const char* name)>;
-using SettingNamer = std::function<std::string(const char* name)>;
-bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& getValue,
-                  const SettingNamer& nameOf);
+// --help's settings lines: the machine's, then those the displays of this
+// build read, each once.
+std::string SettingsHelp();
 
 // A key script: words separated by blanks. False with the bad word in error.
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);

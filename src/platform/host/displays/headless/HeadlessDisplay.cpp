@@ -16,9 +16,9 @@ class HeadlessDisplay final : public Display {
 
 bool CanRunHere() { return true; }
 
-std::unique_ptr<Display> Create(const DisplaySettings&) { return MakeHeadlessDisplay(); }
+std::unique_ptr<Display> Create(const SettingValues&) { return MakeHeadlessDisplay(); }
 
-const DisplaySetting* const kSettings[] = {nullptr};
+const SettingRow* const kSettings[] = {nullptr};
 
 }  // namespace
 

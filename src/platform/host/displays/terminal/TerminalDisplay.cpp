@@ -565,32 +565,20 @@ bool CanRunHere() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && TerminalCanAddressCursor();
 }
 
-bool ParseTerminalOutput(const std::string& text, int& value) {
-  const std::pair<const char*, TerminalOutput> outputs[] = {{"auto", TerminalOutput::Auto},
-                                                            {"sixel", TerminalOutput::Sixel},
-                                                            {"kitty", TerminalOutput::Kitty},
-                                                            {"blocks", TerminalOutput::Blocks}};
-  for (const auto& [word, output] : outputs) {
-    if (text == word) {
-      value = static_cast<int>(output);
-      return true;
-    }
-  }
-  return false;
-}
+// How the screen is shown: pixels where the terminal says it has them. The
+// words in the order of TerminalOutput.
+constexpr const char* kOutputs[] = {"auto", "sixel", "kitty", "blocks"};
+const SettingRow kOutputSetting = {
+    .name = "SCFVIEW_TERMINAL", .kind = SettingKind::Word, .words = kOutputs, .fallback = "auto"};
 
-// How the screen is shown: pixels where the terminal says it has them.
-const DisplaySetting kOutputSetting = {"SCFVIEW_TERMINAL", "auto, sixel, kitty, blocks", "auto",
-                                       static_cast<int>(TerminalOutput::Auto), ParseTerminalOutput};
-
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   return std::make_unique<TerminalDisplay>(
       ColoursFromColorterm(std::getenv("COLORTERM")),
       static_cast<TerminalOutput>(settings.Get(kOutputSetting)),
       settings.Get(kAspectSetting) == kAspectSquare);
 }
 
-const DisplaySetting* const kSettings[] = {&kAspectSetting, &kOutputSetting, nullptr};
+const SettingRow* const kSettings[] = {&kAspectSetting, &kOutputSetting, nullptr};
 
 }  // namespace
 

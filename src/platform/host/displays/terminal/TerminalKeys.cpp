@@ -5,77 +5,67 @@
 namespace host {
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kCtrlC = 3;
+using Key = HostKey::Key;
 
-// The upper half of code page 437 in Unicode.
-constexpr uint16_t kCp437Upper[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+constexpr uint8_t kEscape = 0x1B;
 
 // The key of a final byte that means the same in CSI and SS3 form.
-std::optional<uint8_t> CursorKeyScan(uint8_t final) {
+std::optional<Key> CursorKey(uint8_t final) {
   switch (final) {
     case 'A':
-      return scan::kUp;
+      return Key::Up;
     case 'B':
-      return scan::kDown;
+      return Key::Down;
     case 'C':
-      return scan::kRight;
+      return Key::Right;
     case 'D':
-      return scan::kLeft;
+      return Key::Left;
     case 'H':
-      return scan::kHome;
+      return Key::Home;
     case 'F':
-      return scan::kEnd;
+      return Key::End;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return static_cast<uint8_t>(scan::kF1 + (final - 'P'));
+      return FunctionKey(1 + (final - 'P'));
     default:
       return std::nullopt;
   }
 }
 
 // The key of "CSI n ~".
-std::optional<uint8_t> TildeKeyScan(int n) {
+std::optional<Key> TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return scan::kHome;
+      return Key::Home;
     case 2:
-      return scan::kIns;
+      return Key::Insert;
     case 3:
-      return scan::kDel;
+      return Key::Delete;
     case 4:
     case 8:
-      return scan::kEnd;
+      return Key::End;
     case 5:
-      return scan::kPgUp;
+      return Key::PageUp;
     case 6:
-      return scan::kPgDn;
+      return Key::PageDown;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      return static_cast<uint8_t>(scan::kF1 + (n - 11));
+      return FunctionKey(1 + (n - 11));
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));
+      return FunctionKey(6 + (n - 17));
+    case 23:
+    case 24:
+      return FunctionKey(11 + (n - 23));
     default:
       return std::nullopt;
   }
@@ -127,23 +117,20 @@ bool ParseNumberList(const uint8_t* bytes, size_t count, int* values, size_t roo
 
 }  // namespace
 
-std::optional<uint8_t> Cp437FromUnicode(uint32_t codePoint) {
-  if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
-  for (unsigned i = 0; i < 128; ++i) {
-    if (kCp437Upper[i] == codePoint) return static_cast<uint8_t>(0x80 + i);
-  }
-  return std::nullopt;
-}
-
 void TerminalKeyDecoder::Reset() {
   state_ = State::Ground;
   parameterCount_ = 0;
   overflow_ = false;
   continuationsLeft_ = 0;
-  dropCharacter_ = false;
+  withAlt_ = false;
 }
 
 std::optional<KeyEvent> TerminalKeyDecoder::Feed(uint8_t byte) {
+  std::optional<HostKey> key = Decode(byte);
+  return key ? PcKeyOf(*key) : std::nullopt;
+}
+
+std::optional<HostKey> TerminalKeyDecoder::Decode(uint8_t byte) {
   switch (state_) {
     case State::Ground:
       return Ground(byte);
@@ -165,19 +152,18 @@ std::optional<KeyEvent> TerminalKeyDecoder::Feed(uint8_t byte) {
 std::optional<KeyEvent> TerminalKeyDecoder::Timeout() {
   bool loneEscape = state_ == State::Escape;
   Reset();
-  if (loneEscape) return CharacterKey(kEscape);
+  if (loneEscape) return PcKeyOf(NamedHostKey(Key::Escape));
   return std::nullopt;
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::Ground(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::Ground(uint8_t byte) {
   if (byte == kEscape) {
     state_ = State::Escape;
     return std::nullopt;
   }
-  if (byte == kCtrlC) return BreakKey();
-  if (byte == 0x7F) return CharacterKey(8);  // the Backspace key of most terminals
-  if (byte == 0) return ExtendedKey(3);      // Ctrl+@, as the PC gives it
-  if (byte < 0x80) return CharacterKey(byte);
+  if (byte == 0x7F) return NamedHostKey(Key::Backspace);  // the Backspace key of most terminals
+  // Control characters are what Ctrl with a key typed (Ctrl+C is 3).
+  if (byte < 0x80) return TypedHostKey(byte);
   int continuations = byte >= 0xC2 && byte <= 0xDF   ? 1
                       : byte >= 0xE0 && byte <= 0xEF ? 2
                       : byte >= 0xF0 && byte <= 0xF4 ? 3
@@ -189,7 +175,7 @@ std::optional<KeyEvent> TerminalKeyDecoder::Ground(uint8_t byte) {
   return std::nullopt;
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::InEscape(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::InEscape(uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::Csi : State::Ss3;
     parameterCount_ = 0;
@@ -204,31 +190,29 @@ std::optional<KeyEvent> TerminalKeyDecoder::InEscape(uint8_t byte) {
     stringIntroducer_ = byte;
     return std::nullopt;
   }
-  if (byte == kEscape) return CharacterKey(kEscape);  // the first was a key of its own
-  if (byte == kCtrlC) {
-    Reset();
-    return BreakKey();
-  }
-  // Escape and a character is Alt with that key, which the program has no
-  // use for: dropped, a whole UTF-8 character too.
+  if (byte == kEscape) return NamedHostKey(Key::Escape);  // the first was a key of its own
+  // Escape and a character is Alt with the key that typed it; a UTF-8
+  // character is read whole first.
   Reset();
-  if (byte >= 0x80) {
-    Ground(byte);
-    dropCharacter_ = state_ == State::Utf8;
+  if (byte < 0x80) {
+    HostKey key = TypedHostKey(byte);
+    key.alt = true;
+    return key;
   }
+  Ground(byte);
+  withAlt_ = state_ == State::Utf8;
   return std::nullopt;
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::Interrupt(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::Interrupt(uint8_t byte) {
   Reset();
   return Ground(byte);
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::InControlSequence(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::InControlSequence(uint8_t byte) {
   if (state_ == State::LinuxFunction) {
     Reset();
-    if (byte >= 'A' && byte <= 'E')
-      return ExtendedKey(static_cast<uint8_t>(scan::kF1 + byte - 'A'));
+    if (byte >= 'A' && byte <= 'E') return NamedHostKey(FunctionKey(1 + (byte - 'A')));
     if (byte >= 0x20 && byte <= 0x7E) return std::nullopt;
     return Ground(byte);
   }
@@ -244,7 +228,7 @@ std::optional<KeyEvent> TerminalKeyDecoder::InControlSequence(uint8_t byte) {
   return Interrupt(byte);
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::InString(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::InString(uint8_t byte) {
   if (state_ == State::StringEscape) {
     if (byte == '\\') {
       NoteStringReply();
@@ -328,7 +312,7 @@ bool TerminalKeyDecoder::NoteReply(bool ss3, uint8_t final, size_t count) {
   return true;
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::Finish(uint8_t final) {
+std::optional<HostKey> TerminalKeyDecoder::Finish(uint8_t final) {
   bool ss3 = state_ == State::Ss3;
   bool overflow = overflow_;
   size_t count = parameterCount_;
@@ -345,29 +329,29 @@ std::optional<KeyEvent> TerminalKeyDecoder::Finish(uint8_t final) {
   // given; keys with a modifier are not keys of this machine.
   int modifier = valueCount == 2 ? values[1] : ss3 ? values[0] : -1;
   if (modifier > 1) return std::nullopt;
-  std::optional<uint8_t> key;
+  std::optional<Key> key;
   if (final == '~' && !ss3) {
-    key = TildeKeyScan(values[0]);
+    key = TildeKey(values[0]);
   } else if (final == 'Z' && !ss3 && valueCount == 0) {
-    key = 15;  // Shift+Tab
+    key = Key::BackTab;
   } else if (ss3 || values[0] <= 1) {
-    key = CursorKeyScan(final);
+    key = CursorKey(final);
   }
   if (!key) return std::nullopt;
-  return ExtendedKey(*key);
+  return NamedHostKey(*key);
 }
 
-std::optional<KeyEvent> TerminalKeyDecoder::InUtf8(uint8_t byte) {
+std::optional<HostKey> TerminalKeyDecoder::InUtf8(uint8_t byte) {
   if ((byte & 0xC0) != 0x80) return Interrupt(byte);
   codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
   if (--continuationsLeft_ > 0) return std::nullopt;
   uint32_t codePoint = codePoint_;
-  bool drop = dropCharacter_;
+  bool withAlt = withAlt_;
   Reset();
-  if (drop) return std::nullopt;
-  std::optional<uint8_t> c = Cp437FromUnicode(codePoint);
-  if (!c || *c < 0x80) return std::nullopt;  // an over-long ASCII form is no character
-  return CharacterKey(*c);
+  if (codePoint < 0x80) return std::nullopt;  // an over-long ASCII form is no character
+  HostKey key = TypedHostKey(codePoint);
+  key.alt = withAlt;
+  return key;
 }
 
 }  // namespace host

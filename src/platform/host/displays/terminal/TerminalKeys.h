@@ -1,7 +1,7 @@
 #pragma once
 // Internal to the terminal display (and its tests and fuzz target).
-// Turns the bytes a terminal sends for key presses into the machine's keys,
-// and picks out the terminal's answers to the display's questions and its
+// Turns the bytes a terminal sends for key presses into host keys, and so
+// into the machine's keys, and picks out the terminal's answers to the display's questions and its
 // mouse reports, which are never keys. Pure: no I/O and no clock; the caller
 // says when the sequence timeout ran out, so the same bytes always give the
 // same keys.
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/host/pc/Keys.h"
+#include "platform/host/pc/PcKeys.h"
 
 namespace host {
 
@@ -35,9 +35,11 @@ struct TerminalReply {
 
 class TerminalKeyDecoder {
  public:
-  // Takes the next byte; gives the key it completes, if any. One byte
-  // completes at most one key.
+  // Takes the next byte; gives the key it completes, if any, as the PC gives
+  // it. One byte completes at most one key.
   std::optional<KeyEvent> Feed(uint8_t byte);
+  // The same, as the terminal sent it: the host key Feed hands the PC's rules.
+  std::optional<HostKey> Decode(uint8_t byte);
   // True while the bytes so far may be the start of a longer sequence: the
   // caller waits kKeySequenceTimeoutMs for more, then calls Timeout.
   bool InSequence() const { return state_ != State::Ground; }
@@ -65,15 +67,15 @@ class TerminalKeyDecoder {
     StringEscape
   };
 
-  std::optional<KeyEvent> Ground(uint8_t byte);
-  std::optional<KeyEvent> InEscape(uint8_t byte);
-  std::optional<KeyEvent> InControlSequence(uint8_t byte);
-  std::optional<KeyEvent> InUtf8(uint8_t byte);
+  std::optional<HostKey> Ground(uint8_t byte);
+  std::optional<HostKey> InEscape(uint8_t byte);
+  std::optional<HostKey> InControlSequence(uint8_t byte);
+  std::optional<HostKey> InUtf8(uint8_t byte);
   // A byte that cannot continue the sequence: the sequence is dropped and
   // the byte starts afresh.
-  std::optional<KeyEvent> Interrupt(uint8_t byte);
-  std::optional<KeyEvent> Finish(uint8_t final);
-  std::optional<KeyEvent> InString(uint8_t byte);
+  std::optional<HostKey> Interrupt(uint8_t byte);
+  std::optional<HostKey> Finish(uint8_t final);
+  std::optional<HostKey> InString(uint8_t byte);
   // Answers end in the parameters of a control sequence or a string.
   bool NoteReply(bool ss3, uint8_t final, size_t count);
   void NoteStringReply();
@@ -89,12 +91,9 @@ class TerminalKeyDecoder {
   // The UTF-8 character being read.
   uint32_t codePoint_ = 0;
   int continuationsLeft_ = 0;
-  bool dropCharacter_ = false;  // an Alt+character: read whole, then dropped
+  bool withAlt_ = false;  // Escape came first: the character is typed with Alt
   uint8_t stringIntroducer_ = 0;
   std::optional<TerminalReply> reply_;
 };
-
-// The code page 437 character of a Unicode code point, if it has one.
-std::optional<uint8_t> Cp437FromUnicode(uint32_t codePoint);
 
 }  // namespace host

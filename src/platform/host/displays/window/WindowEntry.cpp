@@ -15,11 +15,13 @@ namespace {
 
 constexpr char kModuleFile[] = "scfview-window.so";
 
-const DisplaySetting kScaleSetting = {"SCFVIEW_SCALE", "1 to 8", "2", 2, ParseDigitIn<1, 8>};
-const DisplaySetting kFullscreenSetting = {"SCFVIEW_FULLSCREEN", "0, 1", "0", 0,
-                                           ParseDigitIn<0, 1>};
-const DisplaySetting* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
-                                           nullptr};
+constexpr const char* kOffOn[] = {"0", "1"};
+const SettingRow kScaleSetting = {
+    .name = "SCFVIEW_SCALE", .kind = SettingKind::Number, .low = 1, .high = 8, .fallback = "2"};
+const SettingRow kFullscreenSetting = {
+    .name = "SCFVIEW_FULLSCREEN", .kind = SettingKind::Word, .words = kOffOn, .fallback = "0"};
+const SettingRow* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
+                                       nullptr};
 
 // The module's table, loaded once; nullptr with the reason when it cannot
 // be, also when it is from another build: then there is no window display.
@@ -71,7 +73,7 @@ bool CanRunHere() {
   EndAbandoningDisplay(1, true);
 }
 
-std::unique_ptr<Display> Create(const DisplaySettings& settings) {
+std::unique_ptr<Display> Create(const SettingValues& settings) {
   WindowOptions options{settings.Get(kScaleSetting), settings.Get(kAspectSetting) == kAspectSquare,
                         settings.Get(kFullscreenSetting) == 1, ConnectionLost};
   std::string* why = nullptr;

@@ -1,113 +1,114 @@
 #include "platform/host/displays/window/WindowKeys.h"
 
-#include <iconv.h>
+#include <string_view>
 
-#include <cstring>
+#include "platform/host/displays/Utf8.h"
 
 namespace host {
 namespace {
 
-WindowInput Key(KeyEvent key) { return {WindowInput::Kind::Key, key}; }
+using Key = HostKey::Key;
 
 struct KeyOfSym {
   SDL_Keycode sym;
-  KeyEvent key;
+  Key key;
 };
 
-// Keys without a character, whatever the modifiers.
-constexpr KeyOfSym kPlainKeys[] = {
-    {SDLK_ESCAPE, CharacterKey(27)},
-    {SDLK_RETURN, CharacterKey(13)},
-    {SDLK_KP_ENTER, CharacterKey(13)},
-    {SDLK_BACKSPACE, CharacterKey(8)},
-    {SDLK_TAB, CharacterKey(9)},
-    {SDLK_UP, ExtendedKey(scan::kUp)},
-    {SDLK_DOWN, ExtendedKey(scan::kDown)},
-    {SDLK_LEFT, ExtendedKey(scan::kLeft)},
-    {SDLK_RIGHT, ExtendedKey(scan::kRight)},
-    {SDLK_HOME, ExtendedKey(scan::kHome)},
-    {SDLK_END, ExtendedKey(scan::kEnd)},
-    {SDLK_PAGEUP, ExtendedKey(scan::kPgUp)},
-    {SDLK_PAGEDOWN, ExtendedKey(scan::kPgDn)},
-    {SDLK_INSERT, ExtendedKey(scan::kIns)},
-    {SDLK_DELETE, ExtendedKey(scan::kDel)},
+constexpr KeyOfSym kNamedKeys[] = {
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+    {SDLK_PAUSE, Key::Pause},
 };
 
 // The keypad's keys with Num Lock off (with it on they type digits).
 constexpr KeyOfSym kKeypadKeys[] = {
-    {SDLK_KP_8, ExtendedKey(scan::kUp)},   {SDLK_KP_2, ExtendedKey(scan::kDown)},
-    {SDLK_KP_4, ExtendedKey(scan::kLeft)}, {SDLK_KP_6, ExtendedKey(scan::kRight)},
-    {SDLK_KP_7, ExtendedKey(scan::kHome)}, {SDLK_KP_1, ExtendedKey(scan::kEnd)},
-    {SDLK_KP_9, ExtendedKey(scan::kPgUp)}, {SDLK_KP_3, ExtendedKey(scan::kPgDn)},
-    {SDLK_KP_0, ExtendedKey(scan::kIns)},  {SDLK_KP_PERIOD, ExtendedKey(scan::kDel)},
+    {SDLK_KP_8, Key::Up},          {SDLK_KP_2, Key::Down},     {SDLK_KP_4, Key::Left},
+    {SDLK_KP_6, Key::Right},       {SDLK_KP_7, Key::Home},     {SDLK_KP_1, Key::End},
+    {SDLK_KP_9, Key::PageUp},      {SDLK_KP_3, Key::PageDown}, {SDLK_KP_0, Key::Insert},
+    {SDLK_KP_PERIOD, Key::Delete},
 };
 
 template <size_t N>
-bool Find(const KeyOfSym (&table)[N], SDL_Keycode sym, KeyEvent& key) {
+std::optional<Key> Find(const KeyOfSym (&table)[N], SDL_Keycode sym) {
   for (const KeyOfSym& entry : table) {
-    if (entry.sym == sym) {
-      key = entry.key;
-      return true;
-    }
+    if (entry.sym == sym) return entry.key;
   }
-  return false;
+  return std::nullopt;
 }
 
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;  // not a lead byte: skipped on its own
+HostKey WithModifiers(HostKey key, uint16_t modifiers) {
+  key.ctrl = modifiers & KMOD_CTRL;
+  key.alt = modifiers & KMOD_ALT;
+  // SDL's AltGr is its own modifier; Ctrl+Alt is AltGr on some systems.
+  key.altGraph = key.ctrl && key.alt;
+  return key;
 }
 
 }  // namespace
 
+std::optional<HostKey> WindowKeyOf(SDL_Keycode sym, uint16_t modifiers) {
+  std::optional<Key> key = Find(kNamedKeys, sym);
+  if (!key && !(modifiers & KMOD_NUM)) key = Find(kKeypadKeys, sym);
+  if (key) return WithModifiers(NamedHostKey(*key), modifiers);
+  // The keys with a character have it as their keycode.
+  if (sym >= ' ' && !(sym & SDLK_SCANCODE_MASK)) {
+    return WithModifiers(CharacterHostKey(static_cast<char32_t>(sym)), modifiers);
+  }
+  return std::nullopt;
+}
+
+void WindowTypedKeys(const char* utf8, uint16_t modifiers, std::vector<HostKey>& out) {
+  std::string_view text(utf8);
+  for (size_t at = 0; at < text.size();) {
+    std::optional<char32_t> c = NextCharacter(text, at);
+    // An input method may commit a control character with its text; it is
+    // no key of the keyboard's.
+    if (c && *c >= ' ') out.push_back(WithModifiers(TypedHostKey(*c), modifiers));
+  }
+}
+
 WindowInput TranslateKeyDown(SDL_Keycode sym, uint16_t modifiers) {
-  bool ctrl = modifiers & KMOD_CTRL;
   bool alt = modifiers & KMOD_ALT;
   if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
     return {WindowInput::Kind::ToggleFullscreen, {}};
   }
-  if (ctrl && (sym == SDLK_c || sym == SDLK_PAUSE)) return Key(BreakKey());
-  KeyEvent key{};
-  if (Find(kPlainKeys, sym, key)) return Key(key);
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    return Key(ExtendedKey(static_cast<uint8_t>(scan::kF1 + (sym - SDLK_F1))));
-  }
-  if (!(modifiers & KMOD_NUM) && Find(kKeypadKeys, sym, key)) return Key(key);
-  // Ctrl with a letter gives its control character; these have no text input.
-  if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-    return Key(CharacterKey(static_cast<uint8_t>(sym - SDLK_a + 1)));
-  }
-  return {};
+  std::optional<HostKey> key = WindowKeyOf(sym, modifiers);
+  std::optional<KeyEvent> pc = key ? PcKeyOf(*key) : std::nullopt;
+  if (!pc) return {};
+  return {WindowInput::Kind::Key, *pc};
 }
 
 void TranslateText(const char* utf8, uint16_t modifiers, std::vector<KeyEvent>& out) {
-  // Alt with a letter has no character on a PC; AltGr is not Alt here.
-  if ((modifiers & KMOD_ALT) && !(modifiers & KMOD_CTRL)) return;
-  iconv_t toPc = iconv_open("CP437", "UTF-8");
-  if (toPc == reinterpret_cast<iconv_t>(-1)) return;
-  size_t length = std::strlen(utf8);
-  for (size_t i = 0; i < length;) {
-    size_t n = Utf8Length(static_cast<unsigned char>(utf8[i]));
-    if (n > length - i) break;
-    char in[4];
-    std::memcpy(in, utf8 + i, n);
-    char pc[8];
-    char* inPtr = in;
-    char* outPtr = pc;
-    size_t inLeft = n;
-    size_t outLeft = sizeof pc;
-    iconv(toPc, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(toPc, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
-        outPtr - pc == 1) {
-      auto code = static_cast<uint8_t>(pc[0]);
-      if (code >= 32 && code != 127) out.push_back(CharacterKey(code));
-    }
-    i += n;
+  std::vector<HostKey> keys;
+  WindowTypedKeys(utf8, modifiers, keys);
+  for (const HostKey& key : keys) {
+    if (std::optional<KeyEvent> pc = PcKeyOf(key)) out.push_back(*pc);
   }
-  iconv_close(toPc);
 }
 
 }  // namespace host
