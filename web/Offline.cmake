@@ -5,7 +5,9 @@
 #   GZIP, BROTLI  the compressors (BROTLI may be empty: none on this machine)
 #   STAMP    written last
 # Writes the service worker, its cache named for a hash of every file, and
-# then a gzip and a Brotli copy beside each file for servers that send them.
+# then a gzip and a Brotli copy beside each file for servers that send them,
+# and removes what the list no longer has.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" files "${FILES}")
 set(hashes "")
 set(names "'./'")
@@ -30,6 +32,15 @@ foreach(file IN LISTS files ITEMS service-worker.js)
     if(failed)
       message(FATAL_ERROR "brotli failed on ${path}")
     endif()
+  endif()
+endforeach()
+# Nothing else: a file an earlier build copied and this one no longer
+# lists (and its copies) would be served and installed, but never kept.
+file(GLOB_RECURSE present RELATIVE "${SITE}" "${SITE}/*")
+foreach(file IN LISTS present)
+  string(REGEX REPLACE "\\.(gz|br)$" "" original "${file}")
+  if(NOT original IN_LIST files AND NOT original STREQUAL "service-worker.js")
+    file(REMOVE "${SITE}/${file}")
   endif()
 endforeach()
 file(TOUCH "${STAMP}")

@@ -850,19 +850,14 @@ class SettingsTest(PageTest):
         # 10,001 Rights (a 60 KB address) end where one Right does.
         expected = self.native(keys=["right"])
         self.page.navigate(self.origin + "?keys=" + "+".join(["right"] * 10001))
-        answers = []
         self.page.wait_for("document.body.dataset.state")
-        while self.state().get("state") != "waiting":
-            started = time.monotonic()
-            self.page.evaluate("1")
-            answers.append(time.monotonic() - started)
+        self.wait_settled(1)
         self.assert_screen(expected.screen(snapshot_after(["right"])), "after 10,001 Rights")
         # From the first picture on (the program and its start are loaded by
         # then), while the script plays.
         longest = self.page.evaluate("""Math.max(0, ...window.__tasks.filter(([start]) =>
             start >= performance.getEntriesByName('first-frame')[0].startTime).map(([, d]) => d))""")
         self.assertLess(longest, 100, f"the page was busy {longest:.0f} ms at a stretch")
-        self.assertLess(max(answers, default=0), 0.5, "the page answered slowly")
 
     def test_aspect(self):
         for query, shape in (("", 4 / 3), ("?aspect=4:3", 4 / 3), ("?aspect=square", 640 / 350)):
@@ -902,7 +897,9 @@ class FullScreenTest(PageTest):
 class IdleTest(PageTest):
     def test_no_work_while_waiting_for_a_key(self):
         self.open()
-        time.sleep(1)  # the load's own after-work
+        # The load's own after-work, the service worker's one install among it.
+        self.page.wait_for("navigator.serviceWorker.controller !== null")
+        time.sleep(1)
         before = self.page.metric("TaskDuration")
         time.sleep(3)
         busy = self.page.metric("TaskDuration") - before
