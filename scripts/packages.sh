@@ -19,9 +19,11 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # take screenshots.
 WINDOW_PACKAGES=(libsdl2-dev libx11-dev libxtst-dev xvfb)
 
-# The terminal display's tests run scfview in tmux, and in xterm (sixel, as a
-# VT340) on Xvfb with the window tests' X libraries.
-TERMINAL_PACKAGES=(tmux xterm)
+# The terminal display's tests run scfview in tmux, and in real terminals on
+# Xvfb with the window tests' X libraries: xterm (sixel, as a VT340), mlterm
+# (sixel), kitty (its graphics, on Mesa's software renderer) and foot (sixel)
+# in weston's X11 window; each with a font.
+TERMINAL_PACKAGES=(tmux xterm mlterm kitty libgl1-mesa-dri foot weston fonts-dejavu-core)
 
 # Installing and packaging: the man pages are built with scdoc; the package
 # tests need dpkg-deb and dpkg-shlibdeps (dpkg-dev, with file for CPack),

@@ -23,12 +23,20 @@ void DrawRotatedSprite(SpriteRecord Sprite, int16_t Angle, int16_t X, int16_t Y)
   double rad = Angle * DegToRad;
   double s = Sin(rad);
   double c = Cos(rad);
+  // The products of each row and column, taken once: xr and yr are the sums
+  // a * c + b * s and b * c - a * s of the same products, bit for bit.
+  double bs[SpriteSide], bc[SpriteSide];
+  for (int b = 0; b < SpriteSide; ++b) {
+    bs[b] = b * s;
+    bc[b] = b * c;
+  }
   for (int a = 0; a < SpriteSide; ++a) {
+    double ac = a * c, as = a * s;
     for (int b = 0; b < SpriteSide; ++b) {
       int8_t v = Sprite.Pixels[CellIndex(a, b)];
       if (v == 0) continue;
-      double xr = a * c + b * s;
-      double yr = b * c - a * s;
+      double xr = ac + bs[b];
+      double yr = bc[b] - as;
       int32_t dx = RoundHalfAway(xr);
       int32_t dy = RoundHalfAway(yr * YScale);
       PutPixel(static_cast<int16_t>(X + dx), static_cast<int16_t>(Y + dy), v);

@@ -1,6 +1,7 @@
-// The program's modules: the window display (scfview-window.so) and the PNG
-// writer (scfview-png.so) are loaded only by the runs that use them, and only
-// from beside the executable or from ../lib/scfview/ next to it.
+// The program's modules: the window display (scfview-window.so), the PNG
+// writer (scfview-png.so) and zlib's compression (scfview-compress.so) are
+// loaded only by the runs that use them, and only from beside the executable
+// or from ../lib/scfview/ next to it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -32,12 +33,13 @@ std::string Sample() { return ReadBytes(SCFVIEW_SOURCE_DIR "/examples/test.SCF")
 
 }  // namespace
 
+// (The terminal display's runs are in tests/terminal: they need a terminal.)
 TEST(Modules, RunsWithoutAWindowLoadNoWindowLibraryAndLibpngOnlyForSnapshots) {
   struct Case {
     const char* what;
     std::vector<std::string> argv;
     std::map<std::string, std::string> env;
-    bool png;  // libpng is expected
+    bool png;  // libpng is expected, and with it zlib
   };
   const std::vector<Case> cases = {
       {"--version", {SCFVIEW_BINARY, "--version"}, {}, false},
@@ -63,6 +65,8 @@ TEST(Modules, RunsWithoutAWindowLoadNoWindowLibraryAndLibpngOnlyForSnapshots) {
     EXPECT_EQ(WindowLibraryAmong(libraries), "") << c.what;
     EXPECT_FALSE(Loaded(libraries, "scfview-window.so")) << c.what;
     EXPECT_EQ(Loaded(libraries, "libpng"), c.png) << c.what;
+    EXPECT_EQ(Loaded(libraries, "libz.so"), c.png) << c.what;
+    EXPECT_FALSE(Loaded(libraries, "scfview-compress.so")) << c.what;
   }
 }
 
@@ -119,7 +123,7 @@ TEST(Modules, AnInstalledProgramFindsThemInLibScfview) {
   TempDir dir;
   std::string program = dir / "prefix/bin/scfview";
   Copy(SCFVIEW_BINARY, program);
-  for (const char* module : {"scfview-png.so", "scfview-window.so"}) {
+  for (const char* module : {"scfview-png.so", "scfview-window.so", "scfview-compress.so"}) {
     if (Exists(kBuildFolder + "/" + module)) {
       Copy(kBuildFolder + "/" + module, dir / ("prefix/lib/scfview/" + std::string(module)));
     }

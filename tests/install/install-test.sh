@@ -42,7 +42,8 @@ test_tree() {
   for f in bin/scfview bin/scftool share/doc/scfview/README.md share/doc/scfview/LICENSE \
     share/doc/scfview/copyright share/doc/scfview/changelog.gz \
     share/scfview/examples/test.SCF share/scfview/examples/test.txt \
-    share/scfview/examples/several.SCF; do
+    share/scfview/examples/several.SCF lib/scfview/scfview-png.so \
+    lib/scfview/scfview-compress.so; do
     expect_file "$root/$f"
   done
   if [ -f "$build/dos/SCFVIEW.COM" ]; then expect_file "$root/share/scfview/dos/SCFVIEW.COM"; fi
@@ -89,6 +90,19 @@ test_tree() {
     SCFVIEW_KEYS="esc" SCFVIEW_SNAPSHOT="$work/reference" "$build/scfview")
   cmp -s "$work/shots/screen-0001.png" "$work/reference/screen-0001.png" ||
     fail "the installed scfview shows another first screen than the build's"
+
+  # A headless run without snapshots loads neither libpng nor zlib, nor
+  # their modules: only what every run needs.
+  mkdir "$work/ld"
+  env -i PATH=/usr/bin:/bin SCFVIEW_DISPLAY=headless SCFVIEW_KEYS="right esc" LD_DEBUG=files \
+    LD_DEBUG_OUTPUT="$work/ld/run" "$root/bin/scfview" "$root/share/scfview/examples/test.SCF" ||
+    fail "installed scfview, headless without snapshots, failed"
+  local loaded
+  loaded=$(cat "$work"/ld/run.* | grep -o 'file=[^ ]*' | sort -u | tr '\n' ' ')
+  [[ "$loaded" == *libc.so* ]] || fail "LD_DEBUG named no libraries: $(cat "$work"/ld/run.*)"
+  case "$loaded" in
+  *libz.so* | *libpng* | *scfview-*) fail "a headless run loaded $loaded" ;;
+  esac
 
   "$root/bin/scftool" list "$root/share/scfview/examples/several.SCF" >"$work/list" ||
     fail "installed scftool list failed"
@@ -155,7 +169,7 @@ test_package() {
   [[ "$(dpkg-deb -f "$deb" Description)" == *sprite* ]] || fail "Description"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libpng16-16 libgif7; do
+  for library in libc6 libpng16-16 libgif7 zlib1g; do
     [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"

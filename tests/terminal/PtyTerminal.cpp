@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ long long NowMs() {
 }  // namespace
 
 PtyTerminal::PtyTerminal(const std::string& folder, std::map<std::string, std::string> env,
-                         int columns, int rows, int width, int height) {
+                         int columns, int rows, int width, int height, const std::string& program) {
   env.try_emplace("PATH", "/usr/bin:/bin");
   env.try_emplace("TERM", "xterm-256color");
   std::vector<std::string> envStrings;
@@ -43,7 +45,7 @@ PtyTerminal::PtyTerminal(const std::string& folder, std::map<std::string, std::s
     std::vector<char*> envp;
     for (const auto& e : envStrings) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    char* args[] = {const_cast<char*>(SCFVIEW_BINARY), nullptr};
+    char* args[] = {const_cast<char*>(program.c_str()), nullptr};
     execve(args[0], args, envp.data());
     _exit(127);
   }
@@ -107,13 +109,24 @@ void PtyTerminal::Type(const std::string& bytes) {
   }
 }
 
+void PtyTerminal::Resize(int columns, int rows, int width, int height) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_xpixel = static_cast<unsigned short>(width);
+  size.ws_ypixel = static_cast<unsigned short>(height);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 int PtyTerminal::Wait(int timeoutMs) {
   long long deadline = NowMs() + timeoutMs;
   for (;;) {
     Pump(10);
     int status = 0;
-    pid_t done = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
+      peakKilobytes_ = usage.ru_maxrss;
       Pump(10);
       pid_ = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -20,11 +20,12 @@ struct TimedAnswer {
 
 class PtyTerminal {
  public:
-  // Starts scfview in the folder with exactly this environment (TERM and
-  // PATH added unless given; a variable given as empty is left unset) on a terminal of columns x
-  // rows cells and width x height pixels (0: not told).
+  // Starts scfview (the build's, or program) in the folder with exactly this
+  // environment (TERM and PATH added unless given; a variable given as empty
+  // is left unset) on a terminal of columns x rows cells and width x height
+  // pixels (0: not told).
   PtyTerminal(const std::string& folder, std::map<std::string, std::string> env, int columns,
-              int rows, int width = 0, int height = 0);
+              int rows, int width = 0, int height = 0, const std::string& program = SCFVIEW_BINARY);
   ~PtyTerminal();  // kills scfview if it still runs
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -44,6 +45,10 @@ class PtyTerminal {
   int askedAtMs() const { return askedAtMs_; }
   // The exit code once it ended (pumping meanwhile), -1 if killed or not in time.
   int Wait(int timeoutMs = 20000);
+  // The most memory the viewer held at once, in kilobytes, once it ended.
+  long peakKilobytes() const { return peakKilobytes_; }
+  // The terminal takes a new size (the viewer gets SIGWINCH).
+  void Resize(int columns, int rows, int width = 0, int height = 0);
 
  private:
   pid_t pid_ = -1;
@@ -54,6 +59,7 @@ class PtyTerminal {
   long long startMs_ = 0;
   long long askedMs_ = -1;
   int askedAtMs_ = -1;
+  long peakKilobytes_ = 0;
 };
 
 }  // namespace terminal_testing

@@ -44,13 +44,20 @@ struct ViewOrigin {
 
 // Where a terminal of columns x rows cells that does not hold the whole
 // screen puts its view at start: the capture box (95, 95)-(135, 125), drawn
-// last, just in view.
+// last, in view with its outline and a cell beyond (columns 93 to 137, rows
+// 46 to 64), or as much of those as fits.
 ViewOrigin BoxInView(int columns, int rows) {
-  auto along = [](int length, int first, int last) {
-    if (last - first + 1 > length) return first;
-    return last >= length ? last - length + 1 : 0;
+  struct Span {
+    int first, last;
   };
-  return {along(columns, 95, 135), along(rows, 95 / 2, 125 / 2)};
+  auto along = [](int length, std::initializer_list<Span> widest) {
+    for (Span s : widest) {
+      if (s.last - s.first + 1 <= length) return s.last >= length ? s.last - length + 1 : 0;
+    }
+    return widest.end()[-1].first;
+  };
+  return {along(columns, {{93, 137}, {94, 136}, {95, 135}}),
+          along(rows, {{46, 64}, {47, 63}, {47, 62}})};
 }
 
 // scfview started in a tmux pane by a shell that notes the terminal's modes
@@ -224,14 +231,15 @@ TEST(TerminalDisplay, ASmallTerminalShowsTheBoxAndFollowsAResize) {
   // auto picks the terminal: no graphical session, a terminal on both ends.
   ViewerInTmux viewer(60, 20, "-u DISPLAY -u WAYLAND_DISPLAY SCFVIEW_DISPLAY=auto");
   ASSERT_TRUE(viewer.tmux().started());
-  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // no cell beyond the edge either
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {78, 45}));  // no cell beyond the edge either
   viewer.Resized(150, 70);
-  ASSERT_TRUE(viewer.ShowsSnapshot(1, {76, 43}));  // the box still in view: the view stays
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {78, 45}));  // the box still in view: the view stays
   viewer.Resized(30, 10);
   ASSERT_TRUE(viewer.ShowsSnapshot(1, {95, 47}));  // the box's top left
   viewer.Resized(140, 64);
+  ASSERT_TRUE(viewer.ShowsSnapshot(1, {93, 46}));  // room again for the outline and margin
   viewer.tmux().SendKeys({"Right"});
-  ASSERT_TRUE(viewer.ShowsSnapshot(3, {95, 47}));
+  ASSERT_TRUE(viewer.ShowsSnapshot(3, {93, 46}));
   viewer.tmux().SendKeys({"Escape"});
   ASSERT_TRUE(viewer.Ended());
   EXPECT_EQ(viewer.ExitCode(), 0);

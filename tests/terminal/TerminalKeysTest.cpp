@@ -173,7 +173,7 @@ std::string Replies(const std::string& bytes) {
   for (char b : bytes) {
     if (auto key = decoder.Feed(static_cast<uint8_t>(b))) add(Describe(*key));
     if (auto reply = decoder.TakeReply()) {
-      const char* kinds[] = {"attributes", "kitty", "geometry", "pixels", "cells", "mouse"};
+      const char* kinds[] = {"attributes", "kitty", "geometry", "pixels", "cells", "mouse", "cell"};
       std::string item = kinds[static_cast<int>(reply->kind)];
       item += reply->yes ? "+" : "-";
       if (reply->kind == host::TerminalReply::Kind::Mouse) item += std::to_string(reply->button);
@@ -206,12 +206,16 @@ TEST(TerminalKeys, AnswersAndMouseReportsAreNoKeys) {
       {"\x1b[?2;3;0S", "geometry-"},
       {"\x1b[4;960;1280t", "pixels-:1280x960"},
       {"\x1b[8;48;160t", "cells-:160x48"},
+      {"\x1b[6;19;9t", "cell-:9x19"},
       {"\x1b[<65;10;5M", "mouse-65:10x5"},
       {"\x1b[<0;3;4m", "mouse+0:3x4"},
       // Strings the display never asked for are swallowed whole, keys after them kept.
       {"\x1bP1$r0m\x1b\\M", "c77"},
       {"\x1b]11;rgb:0000/0000/0000\x07K", "c75"},
       {"\x1b_Gi=31;OK\x1b[A", "x72"},  // an Escape that ends the string begins a key
+      // Escape Escape inside a string is no key: the string goes on to its end.
+      {"\x1b_Gi=31;E\x1b\x1b\\", "kitty-"},
+      {"\x1bP1$r\x1b\x1b\x1b\\M", "c77"},
       // Too long to be an answer: dropped, not taken apart into keys.
       {"\x1b[?" + std::string(80, '1') + "c", ""},
       {"\x1b[?99999999999c", ""},

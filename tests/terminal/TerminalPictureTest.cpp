@@ -156,13 +156,18 @@ TEST(TerminalPicture, TheViewFollowsAnAreaMovingAsLittleAsNeeded) {
     int column, row;  // the view after
   };
   const host::ScreenArea box{95, 95, 135, 125};
+  // The box with its outline and a cell beyond: columns 93 to 137, rows 46
+  // to 64.
   const Case cases[] = {
-      {80, 24, 0, 0, box, 56, 39},  // right and bottom edges just in
-      {60, 20, 0, 0, box, 76, 43},
-      {180, 70, 0, 0, box, 0, 0},                      // in view already
-      {80, 24, 100, 50, box, 95, 47},                  // from beyond it: its top left just in
-      {80, 24, 60, 40, box, 60, 40},                   // in view: no move
-      {30, 10, 0, 0, box, 95, 47},                     // larger than the view: its top left
+      {80, 24, 0, 0, box, 58, 41},  // right and bottom margins just in
+      {60, 20, 0, 0, box, 78, 45},
+      {180, 70, 0, 0, box, 0, 0},      // in view already
+      {80, 24, 100, 50, box, 93, 46},  // from beyond it: its top left margin just in
+      {80, 24, 60, 43, box, 60, 43},   // in view: no move
+      {80, 24, 60, 40, box, 60, 41},   // the bottom margin out of view: one row
+      {44, 18, 0, 0, box, 93, 46},     // room for the outline alone (43 x 17)
+      {42, 16, 0, 0, box, 94, 47},     // room for the area alone (41 x 16)
+      {30, 10, 0, 0, box, 95, 47},     // larger than the view: its top left
       {80, 24, 0, 0, {600, 340, 700, 400}, 560, 151},  // clipped to the screen
       {80, 24, 30, 30, {5, 5, 4, 4}, 30, 30},          // empty: no move
       {640, 175, 0, 0, box, 0, 0},                     // the whole screen in view

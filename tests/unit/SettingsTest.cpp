@@ -9,7 +9,7 @@
 
 #include "platform/host/displays/DisplayTable.h"
 #include "platform/host/displays/headless/HeadlessDisplay.h"
-#include "platform/host/displays/terminal/TerminalQuery.h"
+#include "platform/host/displays/terminal/OutputChoice.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/Settings.h"
 #include "support/TestSupport.h"

@@ -141,7 +141,34 @@ bool XSession::Geometry(unsigned long window, WindowGeometry& geometry) {
   return attributes.map_state == IsViewable;
 }
 
-bool XSession::FindViewer(WindowGeometry& window, int timeoutMs) {
+namespace {
+
+// WM_NAME, or the UTF-8 _NET_WM_NAME of a client that sets that alone.
+std::string TitleOf(Display* display, Window window) {
+  std::string name;
+  char* title = nullptr;
+  if (XFetchName(display, window, &title) && title != nullptr) {
+    name = title;
+    XFree(title);
+    return name;
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* bytes = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &after, &bytes) == Success &&
+      bytes != nullptr) {
+    if (format == 8) name.assign(reinterpret_cast<char*>(bytes), items);
+    XFree(bytes);
+  }
+  return name;
+}
+
+}  // namespace
+
+bool XSession::FindViewer(WindowGeometry& window, int timeoutMs, const std::string& wanted) {
   long long deadline = NowMs() + timeoutMs;
   while (NowMs() < deadline) {
     Window root = 0, parent = 0;
@@ -150,11 +177,7 @@ bool XSession::FindViewer(WindowGeometry& window, int timeoutMs) {
     if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
       bool found = false;
       for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(display_, children[i], &title) && title != nullptr) {
-          found = std::string(title) == "scfview" && Geometry(children[i], window);
-          XFree(title);
-        }
+        found = TitleOf(display_, children[i]) == wanted && Geometry(children[i], window);
       }
       if (children != nullptr) XFree(children);
       if (found) return true;
@@ -164,8 +187,9 @@ bool XSession::FindViewer(WindowGeometry& window, int timeoutMs) {
   return false;
 }
 
-void XSession::PointInto(const WindowGeometry& window) {
-  XWarpPointer(display_, 0, window.id, 0, 0, 0, 0, window.width / 2, window.height / 2);
+void XSession::PointInto(const WindowGeometry& window, int x, int y) {
+  XWarpPointer(display_, 0, window.id, 0, 0, 0, 0, x < 0 ? window.width / 2 : x,
+               y < 0 ? window.height / 2 : y);
   XSync(display_, False);
 }
 

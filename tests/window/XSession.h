@@ -49,11 +49,14 @@ class XSession {
   int screenWidth() const;
   int screenHeight() const;
 
-  // The viewable top-level window titled "scfview", waiting up to timeoutMs.
-  bool FindViewer(WindowGeometry& window, int timeoutMs = 20000);
+  // The viewable top-level window titled "scfview" (or the title given),
+  // waiting up to timeoutMs.
+  bool FindViewer(WindowGeometry& window, int timeoutMs = 20000,
+                  const std::string& title = "scfview");
   bool Geometry(unsigned long window, WindowGeometry& geometry);
-  // Focus follows the pointer here: there is no window manager.
-  void PointInto(const WindowGeometry& window);
+  // Focus follows the pointer here: there is no window manager. At the
+  // window's centre, or at (x, y) in it.
+  void PointInto(const WindowGeometry& window, int x = -1, int y = -1);
   // A key (an X keysym name like "Right", "m", "Escape"), with modifier
   // keysym names held round it ("Shift_L", "Control_L").
   void Press(const std::string& key, const std::vector<std::string>& held = {});

@@ -36,7 +36,7 @@ set(SCFVIEW_HOST_FILE_SOURCES ${_host}/files/InputFile.cpp ${_host}/files/Output
 # The display table and what every display shares; the settings' rows,
 # which the displays' entries and the machine's settings are made of; the
 # headless display, which every build has; the web page's display; modules
-# (native only).
+# and the loaders of those the displays use (native only).
 set(SCFVIEW_HOST_DISPLAY_BASE_SOURCES ${_host}/displays/Display.cpp ${_host}/displays/Utf8.cpp)
 set(SCFVIEW_HOST_DISPLAY_SOURCES
   ${_host}/displays/DisplaySetting.cpp
@@ -45,10 +45,13 @@ set(SCFVIEW_HOST_DISPLAY_SOURCES
   ${_host}/run/SettingRow.cpp
 )
 set(SCFVIEW_HOST_PICTURE_SCALING_SOURCES ${_host}/displays/PictureScaling.cpp)
-set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp)
+set(SCFVIEW_HOST_MODULE_SOURCES ${_host}/run/Modules.cpp ${_host}/compress/CompressModule.cpp)
 set(SCFVIEW_HOST_WEB_DISPLAY_SOURCES ${_host}/displays/web/TextPicture.cpp ${_host}/displays/web/WebDisplay.cpp)
 # The page's keys as host keys: pure, also built natively for its test.
 set(SCFVIEW_HOST_WEB_KEY_SOURCES ${_host}/displays/web/WebKeys.cpp)
+
+# zlib's compression, the module scfview-compress.so.
+set(SCFVIEW_HOST_COMPRESS_SOURCES ${_host}/compress/Compress.cpp ${_host}/compress/CompressExport.cpp)
 
 # PNG files, for scftool, the tests and the snapshot module.
 set(SCFVIEW_HOST_PNG_SOURCES ${_host}/png/Png.cpp ${_host}/png/PngImageData.cpp)

@@ -1,8 +1,9 @@
 #include "platform/host/displays/terminal/TerminalImage.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <cstdio>
+
+#include "platform/host/compress/CompressModule.h"
 
 #include "platform/core/Palette.h"
 
@@ -120,21 +121,27 @@ void AppendKittyImage(std::string& out, const ScaledPicture& picture, int id) {
     rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
     rgb[3 * i + 2] = static_cast<uint8_t>(colour);
   }
-  uLongf packedSize = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK) {
-    return;
+  // Without the compression module the pixels go as they are: many times
+  // the bytes, but every kitty terminal shows them. Said once.
+  std::vector<uint8_t> packed;
+  std::string error;
+  bool compressed = CompressZlibByModule(rgb.data(), rgb.size(), packed, error);
+  static bool told = false;
+  if (!compressed && !told) {
+    told = true;
+    std::fprintf(stderr, "scfview: terminal: kitty pictures sent uncompressed: %s\n",
+                 error.c_str());
   }
+  const std::vector<uint8_t>& data = compressed ? packed : rgb;
   std::string payload;
-  AppendBase64(payload, packed.data(), packedSize);
+  AppendBase64(payload, data.data(), data.size());
   // The protocol takes at most 4096 bytes of payload per escape.
   constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < payload.size() || at == 0; at += kChunk) {
     bool more = at + kChunk < payload.size();
     out += "\x1b_G";
     if (at == 0) {
-      out += "a=T,f=24,o=z,q=2,C=1,i=";
+      out += compressed ? "a=T,f=24,o=z,q=2,C=1,i=" : "a=T,f=24,q=2,C=1,i=";
       AppendNumber(out, id);
       out += ",p=1,s=";
       AppendNumber(out, picture.width);

@@ -31,8 +31,8 @@ void ScalePicture(const GraphicsScreen& screen, int width, int height, ScaledPic
 void AppendSixel(std::string& out, const ScaledPicture& picture, int first, int last);
 
 // The picture as kitty image `id`, replacing any image of that id, placed
-// at the cursor without moving it: 24-bit pixels, zlib-compressed, in
-// base64 chunks.
+// at the cursor without moving it: 24-bit pixels, zlib-compressed (by the
+// module scfview-compress.so; uncompressed without it), in base64 chunks.
 void AppendKittyImage(std::string& out, const ScaledPicture& picture, int id);
 // Deletes kitty image `id` and its data.
 void AppendKittyDelete(std::string& out, int id);

@@ -235,6 +235,9 @@ std::optional<HostKey> TerminalKeyDecoder::InString(uint8_t byte) {
       Reset();
       return std::nullopt;
     }
+    // Escape Escape: the first is the string's own (terminals echo it back
+    // in some answers); the second may begin the terminator.
+    if (byte == kEscape) return std::nullopt;
     // An Escape that is no terminator ends the string and begins anew.
     Reset();
     state_ = State::Escape;
@@ -300,9 +303,11 @@ bool TerminalKeyDecoder::NoteReply(bool ss3, uint8_t final, size_t count) {
     reply.height = values[2];
     reply.yes = final == 'm';
     reply_ = reply;
-  } else if (!privateMarker && final == 't' && n == 3 && (values[0] == 4 || values[0] == 8)) {
-    TerminalReply reply{values[0] == 4 ? TerminalReply::Kind::TextAreaPixels
-                                       : TerminalReply::Kind::TextAreaCells};
+  } else if (!privateMarker && final == 't' && n == 3 &&
+             (values[0] == 4 || values[0] == 6 || values[0] == 8)) {
+    TerminalReply reply{values[0] == 4   ? TerminalReply::Kind::TextAreaPixels
+                        : values[0] == 6 ? TerminalReply::Kind::CellPixels
+                                         : TerminalReply::Kind::TextAreaCells};
     reply.height = values[1];
     reply.width = values[2];
     reply_ = reply;

@@ -26,6 +26,7 @@ struct TerminalReply {
     TextAreaPixels,    // width x height of the text area in pixels
     TextAreaCells,     // width x height of the text area in cells
     Mouse,             // button, at column width, row height (from 1); yes: released
+    CellPixels,        // width x height of a character cell in pixels
   };
   Kind kind;
   bool yes = false;  // what the answer says yes to (see above)

@@ -69,16 +69,26 @@ int Followed(int origin, int length, int first, int last) {
   return origin;
 }
 
+// The same for pixels first..last (of screenLength) in cells of cellPixels,
+// with an outline of one pixel round them and a cell beyond where the view
+// has room, else as much of that as fits; the area's start when it does not
+// fit at all.
+int FollowedWithMargin(int origin, int length, int first, int last, int screenLength,
+                       int cellPixels) {
+  for (int margin : {1 + cellPixels, 1, 0}) {
+    int from = std::clamp(first - margin, 0, screenLength - 1) / cellPixels;
+    int to = std::clamp(last + margin, 0, screenLength - 1) / cellPixels;
+    if (to - from + 1 <= length || margin == 0) return Followed(origin, length, from, to);
+  }
+  return origin;
+}
+
 }  // namespace
 
 void TerminalPicture::Follow(const ScreenArea& area) {
   if (area.right < area.left || area.bottom < area.top) return;
-  int left = std::clamp(area.left, 0, kColumns - 1);
-  int right = std::clamp(area.right, 0, kColumns - 1);
-  int top = std::clamp(area.top, 0, kScreenHeight - 1) / 2;
-  int bottom = std::clamp(area.bottom, 0, kScreenHeight - 1) / 2;
-  SetOrigin(Followed(originColumn_, columns_, left, right),
-            Followed(originRow_, rows_, top, bottom));
+  SetOrigin(FollowedWithMargin(originColumn_, columns_, area.left, area.right, kScreenWidth, 1),
+            FollowedWithMargin(originRow_, rows_, area.top, area.bottom, kScreenHeight, 2));
 }
 
 void TerminalPicture::Update(const GraphicsScreen& screen, TerminalColours colours,

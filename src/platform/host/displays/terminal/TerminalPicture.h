@@ -43,7 +43,8 @@ class TerminalPicture {
   void Update(const GraphicsScreen& screen, TerminalColours colours, std::string& out);
 
   // Moves the view as little as needed to bring the area (screen pixels) into
-  // it; the area's top left when it is larger than the view.
+  // it with an outline round it and a cell beyond, or as much of those as
+  // the view holds; the area's top left when it is larger than the view.
   void Follow(const ScreenArea& area);
   // Moves the view by cells, within the screen.
   void MoveBy(int columns, int rows);

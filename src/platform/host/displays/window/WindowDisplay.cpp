@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,23 @@ namespace host {
 namespace {
 
 constexpr char kStopWatcher = 'q';
+
+// Copies the rows of from that differ into to, and the place last drawn;
+// true if anything differed. Rows alike are not written.
+bool CopyChangedRows(GraphicsScreen& to, const GraphicsScreen& from) {
+  bool changed = false;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    if (std::memcmp(to.pixels[y], from.pixels[y], kScreenWidth) != 0) {
+      std::memcpy(to.pixels[y], from.pixels[y], kScreenWidth);
+      changed = true;
+    }
+  }
+  if (std::memcmp(&to.lastDrawn, &from.lastDrawn, sizeof to.lastDrawn) != 0) {
+    to.lastDrawn = from.lastDrawn;
+    changed = true;
+  }
+  return changed;
+}
 
 class WindowDisplay final : public Display {
  public:
@@ -86,7 +104,13 @@ class WindowDisplay final : public Display {
     SDL_StartTextInput();
     // Nothing is drawn before the first Present: the screen is still being
     // drawn, and a black picture first would only cost time.
-    std::memcpy(&shown_, &screen, sizeof shown_);
+    if (!shown_) shown_.reset(static_cast<GraphicsScreen*>(std::calloc(1, sizeof(GraphicsScreen))));
+    if (!shown_) {
+      Complain("cannot open the window");
+      CloseGraphics();
+      return false;
+    }
+    CopyChangedRows(*shown_, screen);
     presented_ = false;
     stale_ = true;
     Refresh();
@@ -105,10 +129,7 @@ class WindowDisplay final : public Display {
 
   void Present(const GraphicsScreen& screen) override {
     if (window_ == nullptr) return;
-    if (!presented_ || std::memcmp(&shown_, &screen, sizeof shown_) != 0) {
-      std::memcpy(&shown_, &screen, sizeof shown_);
-      stale_ = true;
-    }
+    if (CopyChangedRows(*shown_, screen) || !presented_) stale_ = true;
     presented_ = true;
     Refresh();
   }
@@ -255,7 +276,7 @@ class WindowDisplay final : public Display {
                      static_cast<Uint8>(kDefaultPalette[i] >> 8), static_cast<Uint8>(kDefaultPalette[i]));
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    DrawPicture(shown_, palette, static_cast<uint32_t*>(surface->pixels), surface->pitch,
+    DrawPicture(*shown_, palette, static_cast<uint32_t*>(surface->pixels), surface->pitch,
                 surface->w, surface->h, area);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
@@ -334,7 +355,13 @@ class WindowDisplay final : public Display {
   void (*const connectionLost_)();
   bool sdlStarted_ = false;
   SDL_Window* window_ = nullptr;
-  GraphicsScreen shown_{};  // what the window shows, for redrawing it
+  // What the window shows, for redrawing it: calloc's fresh zero pages,
+  // written only where a row was ever drawn on (CopyChangedRows), so that
+  // the black rest costs no memory.
+  struct FreeScreen {
+    void operator()(GraphicsScreen* screen) const { std::free(screen); }
+  };
+  std::unique_ptr<GraphicsScreen, FreeScreen> shown_;
   bool stale_ = false;      // the window needs drawing
   bool presented_ = false;  // the program has shown its picture once
   std::deque<KeyEvent> keys_;
