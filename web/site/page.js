@@ -67,11 +67,24 @@ function drawPending(thisRun) {
   if (!pending) return;
   thisRun.pending = null;
   screen.draw(pending.read(), pending.width, pending.height, thisRun.square);
+  shown();
   keepEveryPixel();
   thisRun.area = pending.area;
   showCloseUp();
-  // When the page first showed the program's screen (bench/web).
-  if (performance.getEntriesByName('first-frame').length === 0) performance.mark('first-frame');
+}
+
+// The program's first screen is on the canvas (or it ended without one):
+// then, and not before, what that screen does not need.
+let firstShown = false;
+function shown() {
+  if (firstShown) return;
+  firstShown = true;
+  performance.mark('first-frame');  // bench/web
+  installTouchKeys($('touch-keys'), $('monitor'), sendKey);
+  // Offline after the first visit, and installable: the site's own worker.
+  if ('serviceWorker' in navigator) {
+    setTimeout(() => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
+  }
 }
 
 function showCloseUp() {
@@ -106,6 +119,7 @@ function pageFor(thisRun) {
       thisRun.pending = null;
       thisRun.square = square;
       screen.draw(pixels, width, height, square);
+      shown();
       keepEveryPixel();
       closeUp.hide();
       $('text-screen').textContent = text;
@@ -209,6 +223,7 @@ function ended(thisRun, code) {
   if (run !== thisRun) return;
   thisRun.done = true;
   thisRun.wake = null;
+  shown();
   if (thisRun.errors.length > 0) showProblem(thisRun.errors.join('\n'));
   $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
@@ -268,6 +283,7 @@ async function start() {
     await createScfview(thisRun.module);
   } catch (error) {
     if (run === thisRun && !thisRun.done) showProblem(`The program could not start: ${error}`);
+    shown();
   }
 }
 
@@ -368,8 +384,6 @@ document.addEventListener('focusout', () => setTimeout(showFocusHint));
 window.addEventListener('blur', showFocusHint);
 window.addEventListener('focus', showFocusHint);
 
-installTouchKeys($('touch-keys'), $('monitor'), sendKey);
-
 // -- the other controls ---------------------------------------------------
 
 $('run-again').addEventListener('click', () => start());
@@ -421,11 +435,6 @@ document.addEventListener('drop', (event) => {
 
 window.addEventListener('error', (event) => showProblem(`Page error: ${event.message}`));
 window.addEventListener('unhandledrejection', (event) => showProblem(`Page error: ${event.reason}`));
-
-// Offline after the first visit, and installable: the site's own worker.
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('service-worker.js').catch(() => {});
-}
 
 // ?sample= names the sample to show first.
 const asked = new URLSearchParams(openedWith).get('sample');
