@@ -1,7 +1,6 @@
 // The page around the program: the sprite file, the settings from the page's
 // address, the keys, and each run of the program as a new instance (a machine
 // just switched on), so that starting again never carries anything over.
-import createScfview from './scfview.js';
 import { Screen } from './screen.js';
 import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
@@ -18,8 +17,10 @@ const closeUp = new CloseUp($('closeup'), $('side'));
 const openedWith = location.search;
 const settings = settingsOf(openedWith);
 
-// Compiled once; every run instantiates it afresh.
+// Compiled once; every run instantiates it afresh. The runtime's glue is
+// not needed to read this file, so it does not hold up its start.
 const program = WebAssembly.compileStreaming(fetch('scfview.wasm'));
+const glue = import('./scfview.js');
 
 // The sprite file every run gets as test.SCF (null: no file at all); sample
 // names the site's sample it is, if it is one.
@@ -257,7 +258,7 @@ async function start() {
   setState('running');
   followAddress();
   canvas.focus();
-  const compiled = await program;
+  const [compiled, { default: createScfview }] = await Promise.all([program, glue]);
   if (run !== thisRun) return;
   try {
     // The object handed over becomes the instance (Module).
@@ -329,7 +330,10 @@ async function useFile(file) {
 function followAddress() {
   if (!run) return;
   const query = queryFor(openedWith, sprite.sample, run.words);
-  history.replaceState(null, '', query || location.pathname);
+  // Only a change: each replacement is a round trip to the browser.
+  if (query !== location.search || location.hash) {
+    history.replaceState(null, '', query || location.pathname);
+  }
   const note = sprite.sample === null
     ? 'A link cannot carry your file: it opens the sample.'
     : run.unlinkable ? 'A key typed has no word in a link: the link stops short of it.' : '';
