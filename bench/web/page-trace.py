@@ -67,33 +67,11 @@ def summary(events):
             lines.append((ms, f"main {name:<28} {e['dur'] / 1000:7.1f} ms  {what}"))
         elif (e.get("pid"), e.get("tid")) in main and "wasm" in name.lower():
             lines.append((ms, f"wasm {name} {e.get('dur', 0) / 1000:.1f} ms"))
+    end = (mark[0]["ts"] - start) / 1000 if mark else float("inf")
     for ms, line in sorted(lines):
-        if ms >= -1:
+        if -1 <= ms <= end:
             print(f"{ms:8.1f}  {line}")
-    for e in mark:
-        print(f"{(e['ts'] - start) / 1000:8.1f}  first-frame mark")
-
-
-def profile(events, start):
-    """The sampled functions (self time, ms) between the navigation and the mark."""
-    nodes, selfs = {}, {}
-    for e in events:
-        if e.get("name") != "ProfileChunk":
-            continue
-        data = e["args"]["data"]
-        profile = data.get("cpuProfile", {})
-        for node in profile.get("nodes", []):
-            frame = node["callFrame"]
-            nodes[node["id"]] = f"{frame.get('functionName') or '(anon)'} {frame.get('url', '').split('/')[-1]}"
-        for sample, delta in zip(profile.get("samples", []), data.get("timeDeltas", [])):
-            selfs.setdefault(sample, 0)
-            selfs[sample] += delta
-    total = {}
-    for node, micro in selfs.items():
-        name = nodes.get(node, str(node))
-        total[name] = total.get(name, 0) + micro
-    for name, micro in sorted(total.items(), key=lambda item: -item[1])[:40]:
-        print(f"{micro / 1000:8.1f} ms  {name}")
+    print(f"{end:8.1f}  first-frame mark")
 
 
 def main():
@@ -121,7 +99,6 @@ def main():
         with open(sys.argv[3], "w") as f:
             json.dump({"traceEvents": events}, f)
     summary(events)
-    profile(events, 0)
 
 
 if __name__ == "__main__":
