@@ -26,6 +26,14 @@ file(GLOB samples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.SCF
 list(FILTER samples EXCLUDE REGEX "/CMakeLists.txt$")
 install(FILES ${samples} DESTINATION ${CMAKE_INSTALL_DATADIR}/scfview/examples)
 
+# The web page's site where it was built (emscripten), with its server:
+#   python3 /usr/share/scfview/serve.py /usr/share/scfview/web
+if(TARGET scfview_web)
+  install(DIRECTORY "${SCFVIEW_SITE}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/scfview/web)
+  # Run by python3 (named in the command), so not a program of the package.
+  install(FILES web/serve.py DESTINATION ${CMAKE_INSTALL_DATADIR}/scfview)
+endif()
+
 if(SCFVIEW_COM)
   install(FILES ${SCFVIEW_COM} DESTINATION ${CMAKE_INSTALL_DATADIR}/scfview/dos)
 endif()

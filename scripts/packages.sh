@@ -33,4 +33,4 @@ INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 
 # The web page: built with emscripten (web/), tested in a headless chromium
 # driven from Python; scripts/run-web.sh serves it with Python.
-WEB_PACKAGES=(emscripten chromium python3)
+WEB_PACKAGES=(emscripten chromium python3 brotli)

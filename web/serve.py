@@ -2,12 +2,36 @@
 """Serves the web page's site folder on 127.0.0.1, for a browser on this machine.
 
 Usage: serve.py FOLDER [--port N]   (port 0, the default, takes a free one)
-Prints the address to open, then serves until interrupted.
+Prints the address to open, then serves until interrupted. A file's Brotli
+or gzip copy beside it (FILE.br, FILE.gz, as the build writes them) is sent
+instead when the browser accepts that encoding.
 """
 import argparse
+import email.utils
 import functools
 import http.server
+import os
 import sys
+
+# The encodings of the copies, best first.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted_encodings(header):
+    """The content codings an Accept-Encoding header takes (q=0 refuses one)."""
+    taken = set()
+    for part in (header or "").split(","):
+        name, *parameters = [piece.strip() for piece in part.split(";")]
+        quality = 1.0
+        for parameter in parameters:
+            if parameter.startswith("q="):
+                try:
+                    quality = float(parameter[2:])
+                except ValueError:
+                    quality = 0.0
+        if name and quality > 0:
+            taken.add(name.lower())
+    return taken
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -19,12 +43,38 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".SCF": "application/octet-stream",
         ".svg": "image/svg+xml",
+        ".webmanifest": "application/manifest+json",
     }
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isfile(path):
+            taken = accepted_encodings(self.headers.get("Accept-Encoding"))
+            for encoding, suffix in ENCODINGS:
+                if encoding in taken and os.path.isfile(path + suffix):
+                    return self.send_copy(path, path + suffix, encoding)
+        return super().send_head()
+
+    def send_copy(self, path, copy, encoding):
+        """The compressed copy of path, typed as path is."""
+        try:
+            body = open(copy, "rb")
+        except OSError:
+            return super().send_head()
+        size = os.fstat(body.fileno()).st_size
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", encoding)
+        self.send_header("Content-Length", str(size))
+        self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(path), usegmt=True))
+        self.end_headers()
+        return body
 
     def end_headers(self):
         # Always the files as built, never a stale copy from the cache.
         self.send_header("Cache-Control", "no-cache")
         self.send_header("X-Content-Type-Options", "nosniff")
+        self.send_header("Vary", "Accept-Encoding")
         super().end_headers()
 
     def log_message(self, format, *args):

@@ -61,6 +61,21 @@ def main():
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         print(f"{name}: {len(data) / 1000:.1f} KB, gzipped {len(gzip.compress(data, 9)) / 1000:.1f} KB")
+    # The whole site as the page's own server sends it: each file, or its
+    # copy in the best encoding a browser takes.
+    sizes = {"plain": 0, "gzip": 0, "br": 0}
+    for folder, _, files in os.walk(site):
+        for name in files:
+            if name.endswith((".gz", ".br")):
+                continue
+            path = os.path.join(folder, name)
+            plain = os.path.getsize(path)
+            sizes["plain"] += plain
+            for encoding, suffix in (("gzip", ".gz"), ("br", ".br")):
+                copy = path + suffix
+                sizes[encoding] += os.path.getsize(copy) if os.path.exists(copy) else plain
+    print(f"site: {sizes['plain'] / 1000:.1f} KB, sent gzip {sizes['gzip'] / 1000:.1f} KB, "
+          f"sent brotli {sizes['br'] / 1000:.1f} KB")
 
 
 if __name__ == "__main__":

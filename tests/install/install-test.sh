@@ -47,10 +47,28 @@ test_tree() {
     expect_file "$root/$f"
   done
   if [ -f "$build/dos/SCFVIEW.COM" ]; then expect_file "$root/share/scfview/dos/SCFVIEW.COM"; fi
+  if [ -f "$build/web/site/scfview.wasm" ]; then
+    for f in index.html scfview.wasm scfview.wasm.gz service-worker.js manifest.webmanifest; do
+      expect_file "$root/share/scfview/web/$f"
+    done
+    # The README's one command serves the installed site.
+    python3 "$root/share/scfview/serve.py" "$root/share/scfview/web" >"$work/serve.out" 2>&1 &
+    local server=$! address=""
+    for _ in $(seq 100); do
+      address=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/serve.out" || true)
+      [ -n "$address" ] && break
+      sleep 0.1
+    done
+    local page
+    page=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode())' "$address" || true)
+    kill "$server"
+    wait "$server" 2>/dev/null || true
+    [[ "$page" == *"<title>scfview</title>"* ]] || fail "the installed site was not served at $address"
+  fi
   # Only the programs, their modules and data: nothing of the tests,
   # benchmarks or fuzz targets, nothing outside these folders.
   local stray
-  stray=$(cd "$work/root" && find . -type f | grep -Ev '^\./usr/(bin/(scfview|scftool)|lib/scfview/[^/]+\.so|share/(man/man1/[a-z]+\.1\.gz|scfview/(examples|dos)/[^/]+|doc/scfview/.+))$' || true)
+  stray=$(cd "$work/root" && find . -type f | grep -Ev '^\./usr/(bin/(scfview|scftool)|lib/scfview/[^/]+\.so|share/(man/man1/[a-z]+\.1\.gz|scfview/(examples|dos)/[^/]+|scfview/web/.+|scfview/serve\.py|doc/scfview/.+))$' || true)
   [ -z "$stray" ] || fail "installed but not wanted: $stray"
 
   [ "$("$root/bin/scfview" --version)" = "scfview $version" ] || fail "scfview --version"

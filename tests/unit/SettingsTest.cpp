@@ -50,6 +50,26 @@ TEST(KeyScript, WordsBecomeKeys) {
   }
 }
 
+// The page writes the keys typed on it into its address as these words.
+TEST(KeyScript, EveryKeyHasAWordThatTypesItAgain) {
+  std::vector<KeyEvent> all{host::BreakKey()};
+  for (int code = 0; code < 256; ++code)
+    all.push_back(host::CharacterKey(static_cast<uint8_t>(code)));
+  for (uint8_t scan : {71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 59, 60, 64, 68}) {
+    all.push_back(host::ExtendedKey(scan));
+  }
+  for (const KeyEvent& key : all) {
+    std::string word = host::KeyScriptWord(key);
+    std::vector<KeyEvent> keys;
+    std::string error;
+    ASSERT_TRUE(host::ParseKeyScript(word, keys, error)) << word;
+    ASSERT_EQ(keys.size(), 1u) << word;
+    EXPECT_EQ(keys[0].kind, key.kind) << word;
+    EXPECT_EQ(keys[0].code, key.code) << word;
+  }
+  EXPECT_EQ(host::KeyScriptWord(host::ExtendedKey(1)), "");
+}
+
 TEST(KeyScript, UnknownWordsAreRefused) {
   for (const char* bad : {"f0", "f11", "f01", "#256", "#-1", "#x", "Esc", "rightt", "ab", "\x01"}) {
     std::vector<KeyEvent> keys;

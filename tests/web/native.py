@@ -96,6 +96,18 @@ def read_palette_png(path):
     return width, height, bytes(pixels)
 
 
+def png_palette(data):
+    """The PLTE chunk's colours of PNG bytes, as 0xRRGGBB."""
+    position = 8
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        if kind == b"PLTE":
+            body = data[position + 8:position + 8 + length]
+            return [(body[i] << 16) | (body[i + 1] << 8) | body[i + 2] for i in range(0, length, 3)]
+        position += 12 + length
+    return None
+
+
 def font_rows():
     """The machine's 8 x 8 font from its source: code -> eight row bytes."""
     with open(os.path.join(ROOT, "src", "platform", "core", "Font8x8.cpp")) as f:

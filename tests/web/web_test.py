@@ -12,10 +12,13 @@ import base64
 import json
 import os
 import shutil
+import struct
+import subprocess
 import sys
 import threading
 import time
 import unittest
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(HERE, "..", "..", "web")]
@@ -68,6 +71,10 @@ READ_CANVAS = """(() => {
 WATCH_KEYS = """
 window.__keys = [];
 window.addEventListener('keydown', (e) => window.__keys.push([e.key, e.defaultPrevented]));
+window.__tasks = [];
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) window.__tasks.push([task.startTime, task.duration]);
+}).observe({ type: 'longtask' });
 """
 
 
@@ -204,6 +211,47 @@ class PageTest(unittest.TestCase):
         return native.run_native(OPTIONS.scfview, folder, sprite, environment)
 
 
+def read_rgb_png(path):
+    """(width, grey levels) of an 8-bit RGB or RGBA PNG, such as a screenshot."""
+    with open(path, "rb") as f:
+        data = f.read()
+    position, compressed = 8, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour_type in (2, 6), "an RGB(A) screenshot"
+        elif kind == b"IDAT":
+            compressed += body
+        position += 12 + length
+    channels = 3 if colour_type == 2 else 4
+    raw = zlib.decompress(compressed)
+    stride = width * channels
+    previous = bytearray(stride)
+    grey = []
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        grey.extend(line[x * channels] for x in range(width))
+        previous = line
+    return width, grey
+
+
 def snapshot_after(keys):
     """The number of the native snapshot taken when the program waits after keys."""
     return 1 + sum(2 if k in TWO_CHARACTERS else 1 for k in keys)
@@ -241,6 +289,361 @@ class FramesTest(PageTest):
         self.assertEqual(self.page.evaluate("window.__keys"), [["Shift", False], ["F12", False]])
         self.assertEqual(self.state()["waits"], "1")
         self.assertEqual(self.canvas(), before)
+
+
+# Window sizes as people have them: (width, height, device pixel ratio, phone).
+PHONE = (390, 844, 3, True)
+SIZES = [(800, 600, 1, False), (1280, 720, 1, False), PHONE, (844, 390, 3, True)]
+
+# Draws one-pixel stripes over the whole canvas: columns (or rows) alternately
+# black and white.
+STRIPES = """((rows) => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(canvas.width, canvas.height);
+  for (let y = 0; y < canvas.height; ++y) {
+    for (let x = 0; x < canvas.width; ++x) {
+      const white = ((rows ? y : x) & 1) ? 255 : 0;
+      image.data.set([white, white, white, 255], 4 * (y * canvas.width + x));
+    }
+  }
+  context.putImageData(image, 0, 0);
+  const r = canvas.getBoundingClientRect();
+  return [r.x, r.y, r.width, r.height, devicePixelRatio, canvas.width, canvas.height];
+})(%s)"""
+
+
+class ViewportTest(PageTest):
+    def view(self, width, height, ratio, phone):
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": phone})
+        self.page.send("Emulation.setTouchEmulationEnabled",
+                       {"enabled": phone, "maxTouchPoints": 5 if phone else 1})
+
+    def centre_of(self, element_id):
+        return self.page.evaluate(f"""(() => {{
+            const r = document.getElementById('{element_id}').getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; }})()""")
+
+    def tap(self, x, y):
+        point = [{"x": x, "y": y}]
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
+                                                        "button": "left", "clickCount": 1})
+
+    def screenshot(self):
+        import zlib  # noqa: F401  (the screenshot is an RGB PNG; read with the same reader)
+        shot = self.page.send("Page.captureScreenshot", {"format": "png"})
+        return base64.b64decode(shot["data"])
+
+
+class TouchTest(ViewportTest):
+    def test_a_thumb_steps_the_frames_and_ends(self):
+        expected = self.native(keys=["right", "right", "esc"])
+        self.view(*PHONE)
+        self.open()
+        self.assertFalse(self.page.evaluate("document.getElementById('touch-keys').hidden"))
+        height = self.page.evaluate(
+            "document.querySelector('#touch-keys button').getBoundingClientRect().height")
+        self.assertGreaterEqual(height, 44, "keys large enough for a thumb")
+        steps = [("the on-screen Right", lambda: self.tap(*self.centre_of_key("ArrowRight"))),
+                 ("a swipe from right to left", self.swipe_left)]
+        for n, (what, step) in enumerate(steps, 1):
+            step()
+            self.wait_settled(1 + n)
+            self.assert_screen(expected.screen(1 + 2 * n), what)
+        # At once after the swipe (the browser keeps that tap's click).
+        self.tap(*self.centre_of_key("Escape"))
+        self.page.wait_for("document.body.dataset.state == 'ended'")
+        self.assertEqual(self.state()["exitCode"], "0")
+        self.assertEqual(self.page.evaluate("window.scrollX"), 0, "nothing wider than the phone")
+
+    def centre_of_key(self, key):
+        return self.page.evaluate(f"""(() => {{
+            const r = document.querySelector('#touch-keys [data-key="{key}"]')
+                .getBoundingClientRect();
+            return [r.x + r.width / 2, r.y + r.height / 2]; }})()""")
+
+    def swipe_left(self):
+        x, y = self.centre_of("screen")
+        for kind, points in (("touchStart", [{"x": x + 100, "y": y}]),
+                             ("touchMove", [{"x": x, "y": y + 5}]),
+                             ("touchMove", [{"x": x - 100, "y": y + 10}]),
+                             ("touchEnd", [])):
+            self.page.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+class FocusTest(ViewportTest):
+    def test_tab_reaches_the_controls_and_a_click_beside_gives_the_keys_back(self):
+        expected = self.native(keys=["right", "right"])
+        self.view(1280, 720, 1, False)
+        self.open()
+        self.page.press("Tab", "Tab", 9)
+        self.assertNotEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.page.wait_for("!document.getElementById('focus-hint').hidden")
+        reached = set()
+        for _ in range(12):
+            reached.add(self.page.evaluate("document.activeElement.id || document.activeElement.tagName"))
+            self.page.press("Tab", "Tab", 9)
+        for control in ("sample", "sprite-file", "save-picture", "copy-link", "fullscreen"):
+            self.assertIn(control, reached)
+        self.page.press("Tab", "Tab", 9, modifiers=SHIFT)
+        # Keys typed on the controls are not the program's.
+        self.page.press("ArrowRight", "ArrowRight", 39)
+        self.assertEqual(self.state()["waits"], "1")
+        # The black band left of the picture.
+        box = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.x, r.y + r.height / 2]; })()""")
+        self.assertGreater(box[0], 20, "a band beside the picture at 1280 x 720")
+        self.click(box[0] / 2, box[1])
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.page.wait_for("document.getElementById('focus-hint').hidden")
+        self.press("right")
+        self.assert_screen(expected.screen(3), "one Right, neither lost nor doubled")
+        # Enter on the hint gives the keys back too.
+        self.page.press("Tab", "Tab", 9)
+        self.page.evaluate("document.getElementById('focus-hint').focus()")
+        self.page.press("Enter", "Enter", 13, text="\r")
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "screen")
+        self.press("right")
+        self.assert_screen(expected.screen(5), "then one more")
+
+
+class SizesTest(ViewportTest):
+    def test_no_column_or_row_is_lost(self):
+        for size in SIZES:
+            with self.subTest(size=size):
+                self.view(*size)
+                self.open()
+                for rows in (False, True):
+                    x, y, width, height, ratio, columns, lines = self.page.evaluate(
+                        STRIPES % json.dumps(rows))
+                    self.assertGreaterEqual(width * ratio, columns - 0.01)
+                    self.assertGreaterEqual(height * ratio, lines - 0.01)
+                    stripes = self.stripes_shown(x, y, width, height, ratio, rows)
+                    self.assertEqual(stripes, lines if rows else columns,
+                                     f"stripes at {size} ({'rows' if rows else 'columns'})")
+
+    def stripes_shown(self, x, y, width, height, ratio, rows):
+        """Runs of black and white along the middle of the shown canvas."""
+        shot = self.screenshot()
+        path = os.path.join(self.folders.name, "shot.png")
+        with open(path, "wb") as f:
+            f.write(shot)
+        shot_width, pixels = read_rgb_png(path)
+        if rows:
+            column = int((x + width / 2) * ratio)
+            line = [pixels[(row * shot_width + column)] for row in
+                    range(int(round(y * ratio)), int(round((y + height) * ratio)))]
+        else:
+            row = int((y + height / 2) * ratio)
+            line = [pixels[row * shot_width + column] for column in
+                    range(int(round(x * ratio)), int(round((x + width) * ratio)))]
+        runs = 1 + sum(1 for a, b in zip(line, line[1:]) if (a > 127) != (b > 127))
+        return runs
+
+    def test_a_640_by_480_picture_fits_800_by_600(self):
+        self.view(800, 600, 1, False)
+        self.open()
+        shown = self.page.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            const page = document.scrollingElement;
+            return [r.width, r.height, r.bottom, page.scrollHeight, page.scrollWidth]; })()""")
+        self.assertGreaterEqual(shown[0], 640)
+        self.assertGreaterEqual(shown[1], 480)
+        self.assertLessEqual(shown[2], 600)
+        self.assertEqual(shown[3:], [600, 800], "the page does not scroll")
+
+    def test_a_smaller_window_scrolls_rather_than_lose_pixels(self):
+        self.view(500, 400, 1, False)
+        self.open()
+        width = self.page.evaluate("document.getElementById('screen').getBoundingClientRect().width")
+        self.assertGreaterEqual(width, 640)
+
+    def test_the_close_up_follows_the_last_drawn_area(self):
+        self.view(800, 600, 1, False)
+        self.open()
+        self.assertTrue(self.page.evaluate("document.getElementById('closeup-on').checked"),
+                        "on where the sprite is small")
+        for step in range(3):
+            shown = self.page.evaluate("""(() => {
+                const c = document.getElementById('closeup');
+                const r = c.getBoundingClientRect();
+                return [c.hidden, c.width, c.height, r.width / c.width, r.height / c.height]; })()""")
+            self.assertFalse(shown[0])
+            self.assertEqual(shown[3], int(shown[3]), "a whole-number zoom across")
+            self.assertEqual(shown[4], int(shown[4]), "and down")
+            self.press("right")
+
+
+def tiny_png():
+    """A 1 x 1 PNG picture's bytes."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\0\0\0\0")) + chunk(b"IEND", b""))
+
+
+class WordsTest(PageTest):
+    def test_a_refused_file_is_explained_in_plain_words(self):
+        with open(os.path.join(EXAMPLES, "test.SCF"), "rb") as f:
+            record = f.read()
+        cases = [("picture.png", tiny_png(), "is a PNG picture, not a sprite file"),
+                 ("empty.SCF", b"", "empty.SCF is empty"),
+                 ("partial.SCF", record + record[:100],
+                  "partial.SCF is 1041 bytes: 1 whole record of 941 bytes and 100 bytes over")]
+        self.open()
+        for name, data, words in cases:
+            with self.subTest(file=name):
+                expected = self.native(sprite=data)
+                self.assertEqual(expected.code, 100)
+                path = os.path.join(self.folders.name, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                self.choose_file(path)
+                self.assertEqual(self.state()["exitCode"], "100")
+                self.assert_text_screen(expected.text_lines(), name)
+                self.assertIn(words, self.page.evaluate(
+                    "document.getElementById('explanation').textContent"))
+                self.assertIn(f"your file {name}", self.page.evaluate(
+                    "document.getElementById('sprite-name').textContent"))
+                self.assertEqual(self.page.evaluate("""(() => { const s = document.getElementById('sample');
+                    return s.options[s.selectedIndex].textContent; })()"""), f"your file ({name})")
+        # The sample chosen again runs it.
+        runs = int(self.state()["runs"])
+        self.page.evaluate("""(() => { const s = document.getElementById('sample');
+            s.value = 'test.SCF'; s.dispatchEvent(new Event('change')); })()""")
+        self.page.wait_for(f"document.body.dataset.runs == '{runs + 1}'")
+        self.wait_settled(1)
+        self.assert_screen(self.native().screen(1), "the sample again")
+
+    def test_the_end_says_what_the_exit_code_means(self):
+        cases = [("", ["esc"], 0, "Escape was pressed"),
+                 ("", ["ctrl+c"], 255, "stopped by Ctrl-Break"),
+                 ("?heap=1000", [], 203, "ran out of memory"),
+                 ("?adapter=ega", [], 1, "no graphics"),
+                 ("?heap=x", [], 2, "a setting in the page's address")]
+        for query, keys, code, words in cases:
+            with self.subTest(code=code):
+                self.open(query)
+                for key in keys:
+                    self.press(key)
+                self.page.wait_for("document.body.dataset.state == 'ended'")
+                self.assertEqual(self.state()["exitCode"], str(code))
+                said = self.page.evaluate("document.getElementById('exit-code').textContent")
+                self.assertIn(words, said)
+                self.assertTrue(said.endswith(f"(exit code {code})"), said)
+                self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+
+class PicturesTest(PageTest):
+    def test_save_picture_is_the_native_snapshot(self):
+        expected = self.native(keys=["right", "right"])
+        folder = os.path.join(self.folders.name, "downloads")
+        os.makedirs(folder)
+        self.browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        self.open()
+        self.press("right")
+        self.press("right")
+        self.page.evaluate("document.getElementById('save-picture').click()")
+        path = os.path.join(folder, "scfview-screen.png")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(native.read_palette_png(path), expected.screen(5))
+        with open(path, "rb") as f:
+            saved = f.read()
+        with open(os.path.join(expected.folder, "screen-0005.png"), "rb") as f:
+            snapshot = f.read()
+        self.assertEqual(native.png_palette(saved), native.png_palette(snapshot))
+
+    def test_an_address_gives_the_screen(self):
+        expected = self.native(keys=["right", "right"], sprite_path="asymmetric.SCF")
+        self.open("?sample=asymmetric.SCF&keys=right+right")
+        self.assert_screen(expected.screen(5), "the address's sample and keys")
+
+    def test_the_address_follows_the_keys_pressed(self):
+        keys = ["right", "M", "left", "right", "space"]
+        expected = self.native(keys=keys, sprite_path="several.SCF")
+        self.open("?sample=several.SCF&keys=right")
+        for key in keys[1:]:
+            self.press(key)
+        address = self.page.evaluate("location.href")
+        self.assertTrue(address.endswith("?sample=several.SCF&keys=right+M+left+right+space"),
+                        address)
+        self.page.send("Page.close")
+        self.page = self.browser.open_page()
+        self.open(address[len(self.origin):])
+        self.assert_screen(expected.screen(snapshot_after(keys)), "the copied address, a new tab")
+
+
+class OfflineTest(PageTest):
+    def test_after_one_visit_it_runs_offline(self):
+        expected = self.native(keys=["right"])
+        site = Site(OPTIONS.site)
+        self.origin = site.url
+        try:
+            self.open(site=site)
+            self.page.wait_for("navigator.serviceWorker.controller !== null")
+        finally:
+            site.close()
+        self.page.send("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.page.navigate(self.origin + "?sample=test.SCF")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(1), "offline")
+        self.press("right")
+        self.assert_screen(expected.screen(3), "offline, a key")
+
+    def test_the_worker_keeps_every_file_of_the_build(self):
+        with open(os.path.join(OPTIONS.site, "service-worker.js")) as f:
+            worker = f.read()
+        kept = set(json.loads(worker.split("const FILES = ")[1].split(";")[0].replace("'", '"')))
+        built = set()
+        for folder, _, files in os.walk(OPTIONS.site):
+            for name in files:
+                relative = os.path.relpath(os.path.join(folder, name), OPTIONS.site)
+                if not relative.endswith((".gz", ".br")) and relative != "service-worker.js":
+                    built.add(relative)
+        self.assertEqual(kept, built | {"./"})
+        self.assertRegex(worker, r"const CACHE = 'scfview-[0-9a-f]{16}'")
+        self.open()  # the page itself, for the checks every test makes
+
+    def test_compressed_copies_when_accepted(self):
+        import gzip
+        import urllib.request
+        with open(os.path.join(OPTIONS.site, "scfview.wasm"), "rb") as f:
+            plain = f.read()
+        brotli = shutil.which("brotli") and os.path.exists(
+            os.path.join(OPTIONS.site, "scfview.wasm.br"))
+        cases = [(None, None), ("gzip", "gzip"), ("gzip;q=0", None), ("gzip, deflate, br",
+                 "br" if brotli else "gzip")]
+        for accept, encoding in cases:
+            with self.subTest(accept=accept):
+                request = urllib.request.Request(self.site.url + "scfview.wasm")
+                if accept:
+                    request.add_header("Accept-Encoding", accept)
+                with urllib.request.urlopen(request) as reply:
+                    body = reply.read()
+                    self.assertEqual(reply.headers.get("Content-Encoding"), encoding)
+                    self.assertEqual(reply.headers.get("Content-Type"), "application/wasm")
+                if encoding == "gzip":
+                    body = gzip.decompress(body)
+                elif encoding == "br":
+                    body = subprocess.run(["brotli", "-d", "-c"], input=body, check=True,
+                                          capture_output=True).stdout
+                self.assertEqual(body, plain)
+        self.open()
+        encodings = {r["response"]["url"].rsplit("/", 1)[1]:
+                     {k.lower(): v for k, v in r["response"]["headers"].items()}.get("content-encoding")
+                     for r in self.page.events_of("Network.responseReceived")}
+        self.assertIn(encodings.get("scfview.wasm"), ("br", "gzip"))
 
 
 # A keydown (key, code, modifiers) and the machine's key the page's program makes of it:
@@ -405,6 +808,9 @@ class SettingsTest(PageTest):
 
     def test_bad_settings_show_the_native_line_and_run_nothing(self):
         cases = [("keys=right+bogus", {"SCFVIEW_KEYS": "right bogus"}),
+                 # The bytes as given: UTF-8 is two bytes, neither a key.
+                 ("keys=\u014d", {"SCFVIEW_KEYS": "\u014d"}),
+                 ("keys=%C5%8D", {"SCFVIEW_KEYS": "\u014d"}),
                  ("adapter=mda", {"SCFVIEW_ADAPTER": "mda"}),
                  ("heap=lots", {"SCFVIEW_HEAP": "lots"}),
                  ("heap=", {"SCFVIEW_HEAP": ""}),
@@ -416,6 +822,9 @@ class SettingsTest(PageTest):
                 line = expected.stderr.strip()
                 if "no window display" in line:  # a native build without the window
                     line = "scfview: SCFVIEW_ASPECT=wide: not accepted; accepted: 4:3, square"
+                # The page names the parameter of its address the user wrote.
+                name = query.split("=")[0]
+                line = line.replace(f"SCFVIEW_{name.upper()}=", f"{name}=")
                 self.open("?" + query)
                 state = self.state()
                 self.assertEqual((state["state"], state["exitCode"], state["waits"]),
@@ -423,6 +832,32 @@ class SettingsTest(PageTest):
                 self.assertEqual(self.problem(), line)
                 self.assertEqual(self.text_screen(), [""] * 25, "nothing ran")
                 self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+    def test_a_nul_is_a_byte_no_setting_accepts(self):
+        expected = self.native(env={"SCFVIEW_ADAPTER": "mda"})
+        line = expected.stderr.strip().replace("SCFVIEW_ADAPTER=mda", 'adapter="vga\\x00ega"')
+        for query in ("adapter=vga%00ega", "adapter=vga%00"):
+            with self.subTest(query=query):
+                self.open("?" + query)
+                state = self.state()
+                self.assertEqual((state["state"], state["exitCode"]), ("ended", "2"))
+                if query.endswith("ega"):
+                    self.assertEqual(self.problem(), line)
+                self.assertIn("not accepted", self.problem())
+                self.page.evaluate("document.getElementById('problem').textContent = ''")
+
+    def test_a_long_key_script_leaves_the_page_answering(self):
+        # 10,001 Rights (a 60 KB address) end where one Right does.
+        expected = self.native(keys=["right"])
+        self.page.navigate(self.origin + "?keys=" + "+".join(["right"] * 10001))
+        self.page.wait_for("document.body.dataset.state")
+        self.wait_settled(1)
+        self.assert_screen(expected.screen(snapshot_after(["right"])), "after 10,001 Rights")
+        # From the first picture on (the program and its start are loaded by
+        # then), while the script plays.
+        longest = self.page.evaluate("""Math.max(0, ...window.__tasks.filter(([start]) =>
+            start >= performance.getEntriesByName('first-frame')[0].startTime).map(([, d]) => d))""")
+        self.assertLess(longest, 100, f"the page was busy {longest:.0f} ms at a stretch")
 
     def test_aspect(self):
         for query, shape in (("", 4 / 3), ("?aspect=4:3", 4 / 3), ("?aspect=square", 640 / 350)):
@@ -462,7 +897,9 @@ class FullScreenTest(PageTest):
 class IdleTest(PageTest):
     def test_no_work_while_waiting_for_a_key(self):
         self.open()
-        time.sleep(1)  # the load's own after-work
+        # The load's own after-work, the service worker's one install among it.
+        self.page.wait_for("navigator.serviceWorker.controller !== null")
+        time.sleep(1)
         before = self.page.metric("TaskDuration")
         time.sleep(3)
         busy = self.page.metric("TaskDuration") - before

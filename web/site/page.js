@@ -1,32 +1,34 @@
 // The page around the program: the sprite file, the settings from the page's
 // address, the keys, and each run of the program as a new instance (a machine
 // just switched on), so that starting again never carries anything over.
-import createScfview from './scfview.js';
 import { Screen } from './screen.js';
+import { queryFor, settingsOf } from './address.js';
+import { endingOf, fileTrouble } from './words.js';
+import { installTouchKeys } from './touch.js';
+import { CloseUp, wantedFor } from './closeup.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const screen = new Screen(canvas);
+const closeUp = new CloseUp($('closeup'), $('side'));
 
-// ?keys=, ?adapter=, ?heap=, ?aspect= are the machine's SCFVIEW_ settings.
-const PAGE_SETTINGS = {
-  keys: 'SCFVIEW_KEYS', adapter: 'SCFVIEW_ADAPTER', heap: 'SCFVIEW_HEAP', aspect: 'SCFVIEW_ASPECT',
-};
-const settings = {};
-const address = new URLSearchParams(location.search);
-for (const [parameter, name] of Object.entries(PAGE_SETTINGS)) {
-  if (address.has(parameter)) settings[name] = address.get(parameter);
-}
+// The address the page was opened with: its settings, as bytes, go to every
+// run (the program reads ?keys= as SCFVIEW_KEYS and so on).
+const openedWith = location.search;
+const settings = settingsOf(openedWith);
 
-// Fetched at once (the page preloads it), compiled once, from the page's
-// start or, when the painter opens first, at the first run; every run
-// instantiates it afresh.
+// Fetched at once (the page preloads it) and compiled once, from the
+// page's start or, when the painter opens first (paint.js), at the first
+// run; every run instantiates it afresh. The runtime's glue is not needed
+// to read this file, so it does not hold up its start.
 const programFile = fetch('scfview.wasm');
 let program = null;
 const compiledProgram = () => (program ??= WebAssembly.compileStreaming(programFile));
+const glue = import('./scfview.js');
 
-// The sprite file every run gets as test.SCF (null: no file at all).
-let sprite = { name: '', bytes: null };
+// The sprite file every run gets as test.SCF (null: no file at all); sample
+// names the site's sample it is, if it is one.
+let sprite = { name: '', bytes: null, sample: null };
 let run = null;  // the current run; an abandoned one is never woken again
 let waits = 0;   // how often this run has waited for a key, and
 let runs = 0;    // how many runs there have been: for tests and the curious
@@ -35,13 +37,74 @@ function setState(state) {
   document.body.dataset.state = state;
   document.body.dataset.waits = String(waits);
   document.body.dataset.runs = String(runs);
+  showFocusHint();
 }
 
-function showProblem(text) {
-  const problem = $('problem');
-  problem.textContent = text;
-  problem.hidden = !text;
+function showText(id, text) {
+  const element = $(id);
+  element.textContent = text;
+  element.hidden = !text;
 }
+
+const showProblem = (text) => showText('problem', text);
+
+// -- the picture's size ---------------------------------------------------
+
+// One device pixel at least for each of the canvas's columns (its rows then
+// have more than one each at either shape).
+function keepEveryPixel() {
+  document.documentElement.style.setProperty(
+    '--least-width', `${canvas.width / devicePixelRatio}px`);
+}
+window.addEventListener('resize', keepEveryPixel);
+keepEveryPixel();
+
+let closeUpChosen = null;  // the user's choice, once made
+function closeUpWanted() {
+  return closeUpChosen ?? wantedFor(canvas.getBoundingClientRect().width);
+}
+
+// -- one run ----------------------------------------------------------------
+
+// The latest picture presented, drawn when the page next has the thread.
+function drawPending(thisRun) {
+  const pending = thisRun.pending;
+  if (!pending) return;
+  thisRun.pending = null;
+  screen.draw(pending.read(), pending.width, pending.height, thisRun.square);
+  shown();
+  keepEveryPixel();
+  thisRun.area = pending.area;
+  showCloseUp();
+}
+
+// The program's first screen is on the canvas (or it ended without one):
+// then, and not before, what that screen does not need.
+let firstShown = false;
+function shown() {
+  if (firstShown) return;
+  firstShown = true;
+  performance.mark('first-frame');  // bench/web
+  installTouchKeys($('touch-keys'), $('monitor'), sendKey);
+  // Offline after the first visit, and installable: the site's own worker.
+  if ('serviceWorker' in navigator) {
+    setTimeout(() => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
+  }
+}
+
+function showCloseUp() {
+  $('closeup-on').checked = closeUpWanted();
+  if (run && run.area && closeUpWanted() && !run.done) {
+    closeUp.show(canvas, run.area, screen.rowsTaller);
+  } else {
+    closeUp.hide();
+  }
+}
+
+// The page has the thread between slices of a long run without waits.
+const breather = new MessageChannel();
+const breaths = [];
+breather.port1.onmessage = () => breaths.shift()();
 
 // What the machine's web display calls, for one run.
 function pageFor(thisRun) {
@@ -53,22 +116,30 @@ function pageFor(thisRun) {
     open(square) {
       thisRun.square = square;
     },
-    present(pixels, width, height) {
-      if (!current()) return;
-      screen.draw(pixels, width, height, thisRun.square);
-      // When the page first showed the program's screen (bench/web).
-      if (performance.getEntriesByName('first-frame').length === 0) {
-        performance.mark('first-frame');
-      }
+    present(read, width, height, area) {
+      if (current()) thisRun.pending = { read, width, height, area };
     },
     showText(pixels, width, height, text, square) {
       if (!current()) return;
+      thisRun.pending = null;
       thisRun.square = square;
       screen.draw(pixels, width, height, square);
+      shown();
+      keepEveryPixel();
+      closeUp.hide();
       $('text-screen').textContent = text;
+    },
+    breathe(wake) {
+      if (!current()) return;
+      drawPending(thisRun);
+      breaths.push(() => {
+        if (current()) wake();
+      });
+      breather.port2.postMessage(0);
     },
     nextKey(wake) {
       if (!current()) return;
+      drawPending(thisRun);
       thisRun.ready = true;  // the program runs: it can be asked about keys
       ++waits;
       const key = takeKey(thisRun);
@@ -79,6 +150,21 @@ function pageFor(thisRun) {
         thisRun.wake = wake;
         setState('waiting');
       }
+    },
+    tookKey(word) {
+      if (!current()) return;
+      if (word === '') thisRun.unlinkable = true;
+      thisRun.words.push(word);
+      followAddress();
+    },
+    picturePng(bytes) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      link.download = 'scfview-screen.png';
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     },
   };
 }
@@ -123,8 +209,8 @@ export function describeKey(event) {
 // (src/platform/host/displays/web/WebKeys.cpp).
 // True when the program takes the key, false when the PC has no such key
 // (which a keydown then leaves to the browser). Keys come in turn; those
-// given before the program runs wait for it. The page's keyboard and its
-// on-screen keys both come here.
+// given before the program runs wait for it. The page's keyboard, its
+// on-screen keys and a swipe all come here.
 export function sendKey(description) {
   if (!run || run.done) return false;
   if (run.ready && pcKeyOf(description) === null) return false;
@@ -142,10 +228,13 @@ function ended(thisRun, code) {
   if (run !== thisRun) return;
   thisRun.done = true;
   thisRun.wake = null;
+  shown();
   if (thisRun.errors.length > 0) showProblem(thisRun.errors.join('\n'));
-  $('exit-code').textContent = `Exit code ${code}`;
+  $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
+  showText('explanation', code === 100 ? fileTrouble(sprite.name, sprite.bytes) : '');
   document.body.dataset.exitCode = String(code);
+  closeUp.hide();
   setState('ended');
   // The program has quit: back to the page, with its exit code and button.
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -156,22 +245,26 @@ function ended(thisRun, code) {
 
 async function start() {
   // keys: descriptions given to the program, not yet read; module: its
-  // instance, ready once it runs.
+  // instance, ready once it runs; words: the key script's words of the keys
+  // it has read, for the address.
   const thisRun = {
-    keys: [], wake: null, done: false, errors: [], square: false, module: null, ready: false,
+    keys: [], wake: null, done: false, errors: [], square: false, pending: null, area: null,
+    words: [], unlinkable: false, module: null, ready: false,
   };
   run = thisRun;
   waits = 0;
   ++runs;
   showProblem('');
+  showText('explanation', '');
   $('ended').hidden = true;
   $('text-screen').textContent = '';
   delete document.body.dataset.exitCode;
   setState('running');
+  followAddress();
   canvas.focus();
   // For the painter's Paint button (paint.js): the file this run shows.
   document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
-  const compiled = await compiledProgram();
+  const [compiled, { default: createScfview }] = await Promise.all([compiledProgram(), glue]);
   if (run !== thisRun) return;
   try {
     // The object handed over becomes the instance (Module).
@@ -197,17 +290,27 @@ async function start() {
     await createScfview(thisRun.module);
   } catch (error) {
     if (run === thisRun && !thisRun.done) showProblem(`The program could not start: ${error}`);
+    shown();
   }
 }
 
-// run: false only while the painter opens first (paint.js): the sample is
-// then the file the viewer shows when it is asked to.
-async function useSample(name, run = true) {
+// -- the sprite file ------------------------------------------------------
+
+function sampleNames() {
+  return [...$('sample').options].filter((o) => o.value).map((o) => o.value);
+}
+
+// run: false while the painter opens first (paint.js): the sample is then
+// the file the viewer shows when it is asked to.
+async function useSample(name, note = '', run = true) {
   const response = await fetch(`samples/${encodeURIComponent(name)}`);
   // A site without the sample: the program then finds no test.SCF and says so.
-  sprite = response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) }
-                       : { name: '', bytes: null };
-  $('sprite-name').textContent = response.ok ? `Showing the sample ${name}` : 'No sprite file';
+  sprite = response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()), sample: name }
+                       : { name: '', bytes: null, sample: name };
+  $('sample').value = name;
+  $('your-file').hidden = true;
+  $('sprite-name').textContent =
+    note + (response.ok ? `Showing the sample ${name}` : 'No sprite file');
   if (run) start();
 }
 
@@ -219,24 +322,94 @@ async function useFile(file) {
     showProblem(`Could not read ${file.name}: ${error.message}`);
     return;
   }
-  sprite = { name: file.name, bytes };
-  $('sprite-name').textContent = `Showing ${file.name} (${bytes.length} bytes) as test.SCF`;
+  sprite = { name: file.name, bytes, sample: null };
+  const yours = $('your-file');
+  yours.textContent = `your file (${file.name})`;
+  yours.hidden = false;
+  $('sample').value = '';
+  $('sprite-name').textContent = `Showing your file ${file.name} (${bytes.length} bytes) as test.SCF`;
   start();
 }
 
+// -- the address ----------------------------------------------------------
+
+// The address always gives what is shown: the sample and every key the
+// program has taken, after those the address itself typed.
+function followAddress() {
+  if (!run) return;
+  const query = queryFor(openedWith, sprite.sample, run.words);
+  // Only a change: each replacement is a round trip to the browser.
+  if (query !== location.search || location.hash) {
+    history.replaceState(null, '', query || location.pathname);
+  }
+  const note = sprite.sample === null
+    ? 'A link cannot carry your file: it opens the sample.'
+    : run.unlinkable ? 'A key typed has no word in a link: the link stops short of it.' : '';
+  $('link-note').textContent = note;
+}
+
+$('copy-link').addEventListener('click', async () => {
+  try {
+    await navigator.clipboard.writeText(location.href);
+    $('link-note').textContent = 'Link copied: it opens this screen.';
+  } catch (error) {
+    $('link-note').textContent = `Copy this page's address instead (${error.message})`;
+  }
+});
+
+$('save-picture').addEventListener('click', () => {
+  if (run && run.module) run.module._scfview_save_picture();
+});
+
+// -- keys and focus -------------------------------------------------------
+
 // Keys for the program while the canvas has the focus; the ones the PC has
-// are kept from scrolling or leaving the page.
+// are kept from scrolling or leaving the page. Tab (the program has no use
+// for it) moves the focus, as on every page.
 canvas.addEventListener('keydown', (event) => {
+  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) return;
   if (sendKey(describeKey(event))) event.preventDefault();
 });
-canvas.addEventListener('pointerdown', () => canvas.focus());
+
+// Anywhere on the picture's area gives the picture the focus.
+$('monitor').addEventListener('mousedown', (event) => {
+  if (event.button !== 0) return;
+  event.preventDefault();
+  canvas.focus();
+});
+$('focus-hint').addEventListener('click', () => canvas.focus());
+// Enter with nothing focused gives the picture the keys.
+document.addEventListener('keydown', (event) => {
+  const nothing = document.activeElement === document.body || document.activeElement === null;
+  if (event.key === 'Enter' && nothing && run && !run.done) {
+    event.preventDefault();
+    canvas.focus();
+  }
+});
+
+function showFocusHint() {
+  const running = run && !run.done;
+  $('focus-hint').hidden = !running || document.activeElement === canvas;
+}
+document.addEventListener('focusin', showFocusHint);
+document.addEventListener('focusout', () => setTimeout(showFocusHint));
+window.addEventListener('blur', showFocusHint);
+window.addEventListener('focus', showFocusHint);
+
+// -- the other controls ---------------------------------------------------
 
 $('run-again').addEventListener('click', () => start());
-$('sample').addEventListener('change', (event) => useSample(event.target.value));
+$('sample').addEventListener('change', (event) => {
+  if (event.target.value) useSample(event.target.value);
+});
 $('sprite-file').addEventListener('change', (event) => {
   const [file] = event.target.files;
   event.target.value = '';  // choosing the same file again starts again too
   if (file) useFile(file);
+});
+$('closeup-on').addEventListener('change', (event) => {
+  closeUpChosen = event.target.checked;
+  showCloseUp();
 });
 $('fullscreen').addEventListener('click', async () => {
   try {
@@ -277,12 +450,18 @@ window.addEventListener('unhandledrejection', (event) => showProblem(`Page error
 
 // The painter's View (paint.js): its sprite file, run as a chosen file is.
 document.addEventListener('scfview-view', (event) => {
-  sprite = event.detail;
-  $('sprite-name').textContent = `Showing the painted ${sprite.name} (${sprite.bytes.length} bytes) as test.SCF`;
-  start();
+  useFile(new File([event.detail.bytes], event.detail.name));
 });
 
-// ?paint and shared sprite links open the painter; the viewer runs when asked.
-const viewerFirst = !address.has('paint') && !location.hash.startsWith('#sprite=');
+// ?paint and shared sprite links open the painter (paint.js); the viewer
+// then only has its program and sample ready for when it is asked.
+const viewerFirst = !new URLSearchParams(openedWith).has('paint') &&
+                    !location.hash.startsWith('#sprite=');
 if (viewerFirst) compiledProgram();
-useSample($('sample').value, viewerFirst);
+// ?sample= names the sample to show first.
+const asked = new URLSearchParams(openedWith).get('sample');
+if (asked === null || sampleNames().includes(asked)) {
+  useSample(asked ?? $('sample').value, '', viewerFirst);
+} else {
+  useSample($('sample').value, `There is no sample ${asked} here. `, viewerFirst);
+}

@@ -1,6 +1,7 @@
 // The machine's screens on the page's canvas: colour numbers through the
-// machine's palette, one canvas pixel each; CSS scales the canvas to the window with
-// nearest-neighbour pixels and the shape the monitor gives it.
+// palette the machine gives, one canvas pixel each; CSS scales the canvas
+// to the window with nearest-neighbour pixels and the shape the monitor
+// gives it, never below one device pixel a screen pixel.
 
 // Width over height as the monitor shows each screen: 4:3, or square pixels.
 // The 200-line text screen is drawn twice over on a VGA (640 x 400).
@@ -14,12 +15,18 @@ export class Screen {
     this.canvas = canvas;
     this.context = canvas.getContext('2d', { alpha: false });
     this.image = null;
-    this.palette = [];
+    this.colours = new Uint32Array(16);
   }
 
-  // The sixteen colours as 0xRRGGBB, which the machine gives before it draws.
+  // The sixteen colours as 0xRRGGBB, which the machine gives before it
+  // draws; kept as the canvas's own words (red first in memory).
   usePalette(colours) {
-    this.palette = Array.from(colours, (rgb) => [(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff]);
+    const bytes = new Uint8Array(4);
+    const word = new Uint32Array(bytes.buffer);
+    colours.forEach((rgb, i) => {
+      bytes.set([(rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255]);
+      this.colours[i] = word[0];
+    });
   }
 
   // Draws width x height colour numbers (0 to 15, row by row).
@@ -30,16 +37,15 @@ export class Screen {
     }
     if (!this.image || this.image.width !== width || this.image.height !== height) {
       this.image = this.context.createImageData(width, height);
+      this.words = new Uint32Array(this.image.data.buffer);
     }
-    const rgba = this.image.data;
-    for (let i = 0, o = 0; i < width * height; ++i, o += 4) {
-      const colour = this.palette[pixels[i] & 15];
-      rgba[o] = colour[0];
-      rgba[o + 1] = colour[1];
-      rgba[o + 2] = colour[2];
-      rgba[o + 3] = 255;
-    }
+    const words = this.words;
+    const colours = this.colours;
+    for (let i = 0; i < width * height; ++i) words[i] = colours[pixels[i] & 15];
     this.context.putImageData(this.image, 0, 0);
-    this.canvas.style.setProperty('--shape', String(shapeOf(width, height, square)));
+    this.shape = shapeOf(width, height, square);
+    this.canvas.style.setProperty('--shape', String(this.shape));
+    // How much taller than wide the monitor shows one pixel.
+    this.rowsTaller = (width / height) / this.shape;
   }
 }

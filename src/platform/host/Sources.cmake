@@ -17,10 +17,13 @@ set(SCFVIEW_HOST_MACHINE_SOURCES
   ${_host}/run/ServedFile.cpp
   ${_host}/run/Settings.cpp
 )
-# What a native machine adds: the break watch and PNG snapshots; the web
-# page has neither and links the stand-ins.
-set(SCFVIEW_HOST_NATIVE_MACHINE_SOURCES ${_host}/run/BreakWatch.cpp ${_host}/png/PngModule.cpp ${_host}/png/Snapshot.cpp)
-set(SCFVIEW_HOST_WEB_MACHINE_SOURCES ${_host}/run/NoBreakWatch.cpp ${_host}/png/NoSnapshots.cpp)
+# What a native machine adds: the break watch, PNG snapshots and settings
+# from the environment; the web page has neither of the first two and links
+# the stand-ins, and reads its settings from the page's address.
+set(SCFVIEW_HOST_NATIVE_MACHINE_SOURCES ${_host}/run/BreakWatch.cpp ${_host}/png/PngModule.cpp ${_host}/png/Snapshot.cpp
+  ${_host}/run/EnvironmentSettings.cpp)
+set(SCFVIEW_HOST_WEB_MACHINE_SOURCES ${_host}/run/NoBreakWatch.cpp ${_host}/png/NoSnapshots.cpp
+  ${_host}/displays/web/AddressSettings.cpp)
 
 # The PC keyboard's rules and its code page, which every display hands its
 # keys to.
@@ -52,6 +55,8 @@ set(SCFVIEW_HOST_COMPRESS_SOURCES ${_host}/compress/Compress.cpp ${_host}/compre
 
 # PNG files, for scftool, the tests and the snapshot module.
 set(SCFVIEW_HOST_PNG_SOURCES ${_host}/png/Png.cpp ${_host}/png/PngImageData.cpp)
+# The web page's pictures, without libpng or zlib.
+set(SCFVIEW_HOST_LEAN_PNG_SOURCES ${_host}/png/LeanPng.cpp)
 
 # Booting the PC and running the program on it: from the command line
 # (the entry) or in-process (native only).

@@ -87,4 +87,18 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std:
   return true;
 }
 
+std::string KeyScriptWord(const KeyEvent& key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.key.kind == key.kind && named.key.code == key.code) return named.word;
+  }
+  if (key.kind == KeyEvent::Kind::Extended) {
+    if (key.code >= scan::kF1 && key.code <= scan::kF10) {
+      return "f" + std::to_string(key.code - scan::kF1 + 1);
+    }
+    return "";
+  }
+  if (std::isprint(key.code)) return std::string(1, static_cast<char>(key.code));
+  return "#" + std::to_string(key.code);
+}
+
 }  // namespace host

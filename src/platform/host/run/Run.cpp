@@ -10,6 +10,7 @@
 #include "platform/host/files/Quoted.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/ServedFile.h"
+#include "platform/host/run/SettingSource.h"
 #include "platform/host/run/Settings.h"
 
 #ifndef SCFVIEW_VERSION
@@ -44,8 +45,6 @@ std::string Help() {
   }
   return help + kHelpEnd;
 }
-
-const char* LookUp(const char* name) { return std::getenv(name); }
 
 // The one optional argument, the sprite file the machine serves as
 // test.SCF; "--" ends the options, for a path that starts with "-". On a bad
@@ -99,7 +98,8 @@ int RunProgram(int argc, char** argv, void (*programMain)()) {
   if (!ReadSpriteFileArgument(argc, argv, served)) return 2;
   Settings settings;
   std::string error;
-  if (!ReadSettings(settings, error, LookUp)) {
+  NameSettingsAs(MachineSettingName);
+  if (!ReadSettings(settings, error, MachineSetting)) {
     std::fprintf(stderr, "scfview: %s\n", error.c_str());
     return 2;
   }

@@ -67,8 +67,15 @@ std::string AcceptedValues(const SettingRow& row) {
   return words;
 }
 
+namespace {
+std::string (*g_nameOf)(const char* name) = nullptr;
+}  // namespace
+
+void NameSettingsAs(std::string (*nameOf)(const char* name)) { g_nameOf = nameOf; }
+
 std::string Refusal(const SettingRow& row, const std::string& value, const std::string& why) {
-  return std::string(row.name) + "=" + Shown(value) + ": not accepted; " + why;
+  std::string name = g_nameOf != nullptr ? g_nameOf(row.name) : std::string(row.name);
+  return name + "=" + Shown(value) + ": not accepted; " + why;
 }
 
 namespace {
@@ -147,8 +154,21 @@ const SettingValues::Given* SettingValues::Find(const SettingRow& row) const {
   return nullptr;
 }
 
+SettingLookup LookUpEnvironment(EnvLookup getValue) {
+  return [getValue](const char* name) -> std::optional<std::string> {
+    const char* text = getValue(name);
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  };
+}
+
 bool ReadSettingRows(std::span<const SettingRow* const> rows, SettingValues& values,
                      std::string& error, EnvLookup getValue,
+                     bool (*unusable)(const SettingRow& row, std::string& why)) {
+  return ReadSettingRows(rows, values, error, LookUpEnvironment(getValue), unusable);
+}
+
+bool ReadSettingRows(std::span<const SettingRow* const> rows, SettingValues& values,
+                     std::string& error, const SettingLookup& getValue,
                      bool (*unusable)(const SettingRow& row, std::string& why)) {
   std::vector<std::pair<const SettingRow*, std::string>> paths;
   auto read = [&](const SettingRow& row, const std::string& text) {
@@ -158,16 +178,16 @@ bool ReadSettingRows(std::span<const SettingRow* const> rows, SettingValues& val
     return true;
   };
   for (const SettingRow* row : rows) {
-    const char* text = getValue(row->name);
-    if (text == nullptr) continue;
+    std::optional<std::string> text = getValue(row->name);
+    if (!text) continue;
     std::string why;
     if (unusable != nullptr && unusable(*row, why)) {
-      error = Refusal(*row, text, why);
+      error = Refusal(*row, *text, why);
       return false;
     }
     if (row->kind == SettingKind::Path) {
-      paths.emplace_back(row, text);
-    } else if (!read(*row, text)) {
+      paths.emplace_back(row, *text);
+    } else if (!read(*row, *text)) {
       return false;
     }
   }

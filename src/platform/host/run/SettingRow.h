@@ -4,6 +4,7 @@
 // (run/Settings.cpp) and each display's (in its table entry) are rows; the
 // checks at start, the refusals' texts and --help are all made from them.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,8 +55,10 @@ std::vector<std::string> WordsOf(const SettingRow& row);
 // The values as a refusal and --help name them: "1 to 8", "4:3, square".
 std::string AcceptedValues(const SettingRow& row);
 
-// "NAME=VALUE: not accepted; WHY", the value shown safely.
+// "NAME=VALUE: not accepted; WHY", the value shown safely, the name as
+// NameSettingsAs gives it (the web page names its address's parameter).
 std::string Refusal(const SettingRow& row, const std::string& value, const std::string& why);
+void NameSettingsAs(std::string (*nameOf)(const char* name));
 
 // The row's own check, then the kind's: false with the whole refusal in
 // error; value is the number or the word's place.
@@ -93,5 +96,13 @@ using EnvLookup = const char* (*)(const char* name);
 bool ReadSettingRows(std::span<const SettingRow* const> rows, SettingValues& values,
                      std::string& error, EnvLookup getValue,
                      bool (*unusable)(const SettingRow& row, std::string& why) = nullptr);
+// The same from values of any bytes (nullopt: not set); a NUL among them is
+// refused as any other byte no value takes.
+using SettingLookup = std::function<std::optional<std::string>(const char* name)>;
+bool ReadSettingRows(std::span<const SettingRow* const> rows, SettingValues& values,
+                     std::string& error, const SettingLookup& getValue,
+                     bool (*unusable)(const SettingRow& row, std::string& why) = nullptr);
+// An environment lookup as a SettingLookup.
+SettingLookup LookUpEnvironment(EnvLookup getValue);
 
 }  // namespace host

@@ -130,6 +130,10 @@ bool NoDisplayReads(const SettingRow& row, std::string& why) {
 }  // namespace
 
 bool ReadSettings(Settings& s, std::string& error, EnvLookup getValue) {
+  return ReadSettings(s, error, LookUpEnvironment(getValue));
+}
+
+bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue) {
   s = Settings{};
   std::vector<const SettingRow*> rows(std::begin(kMachineRows), std::end(kMachineRows));
   for (const SettingRow* row : DisplayRows(false)) rows.push_back(row);

@@ -32,6 +32,8 @@ struct Settings {
 // those of every display in the table too.
 // On a bad value returns false with one line for standard error in error.
 bool ReadSettings(Settings& settings, std::string& error, EnvLookup getValue);
+// The same from values of any bytes (the web page's address).
+bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& getValue);
 
 // --help's settings lines: the machine's, then those the displays of this
 // build read, each once.
@@ -39,5 +41,9 @@ std::string SettingsHelp();
 
 // A key script: words separated by blanks. False with the bad word in error.
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);
+
+// The key script's word that types key ("right", "M", "#13"...); empty for
+// an extended key the script has no word for.
+std::string KeyScriptWord(const KeyEvent& key);
 
 }  // namespace host

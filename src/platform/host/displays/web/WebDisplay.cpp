@@ -2,7 +2,8 @@
 // numbers it is handed on a canvas with the palette it is given, and hands
 // over the keys typed on it as the browser describes them (WebKeys.h).
 // Waiting for a key suspends the program through Asyncify until the page has
-// one, so a page that waits runs nothing at all.
+// one, so a page that waits runs nothing at all; a long key script gives the
+// page control back between slices of it.
 #include <emscripten.h>
 
 #include <memory>
@@ -15,6 +16,8 @@
 #include "platform/host/displays/web/WebKeys.h"
 #include "platform/host/pc/CodePage437.h"
 #include "platform/host/pc/MachineState.h"
+#include "platform/host/png/LeanPng.h"
+#include "platform/host/run/Settings.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
@@ -24,8 +27,12 @@ EM_JS(void, scfview_page_palette, (const uint32_t* colours, int count), {
 EM_JS(void, scfview_page_open, (int square), {
   Module.scfviewPage.open(square != 0);
 });
-EM_JS(void, scfview_page_present, (const uint8_t* pixels, int width, int height), {
-  Module.scfviewPage.present(HEAPU8.subarray(pixels, pixels + width * height), width, height);
+// The picture is handed over as a way to read it, since the page draws only
+// the latest of several presented in one slice; area is the box drawn last.
+EM_JS(void, scfview_page_present, (const uint8_t* pixels, int width, int height,
+                                   int left, int top, int right, int bottom), {
+  Module.scfviewPage.present(function() { return HEAPU8.subarray(pixels, pixels + width * height); },
+                             width, height, {left: left, top: top, right: right, bottom: bottom});
 });
 EM_JS(void, scfview_page_show_text, (const uint8_t* pixels, int width, int height,
                                      const char* text, int length, int square), {
@@ -47,6 +54,26 @@ EM_JS(int, scfview_page_next_key, (), {
       }
     });
   });
+});
+// The page has the thread for a moment (its events, a frame drawn), then
+// the program goes on.
+EM_JS(void, scfview_page_breathe, (), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    Module.scfviewPage.breathe(function() {
+      try {
+        wakeUp();
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
+    });
+  });
+});
+// The key script's word for a key the program took, for the page's address.
+EM_JS(void, scfview_page_took_key, (const char* word), {
+  Module.scfviewPage.tookKey(UTF8ToString(word));
+});
+EM_JS(void, scfview_page_picture_png, (const char* bytes, int size), {
+  Module.scfviewPage.picturePng(HEAPU8.slice(bytes, bytes + size));
 });
 // clang-format on
 
@@ -76,6 +103,20 @@ std::string TextOf(const TextScreen& text) {
   return out;
 }
 
+// How long the program runs on without a key before the page has the
+// thread again: short enough that the page answers at once.
+constexpr double kSliceMilliseconds = 8;
+
+// The picture last handed to the page, for "Save picture". The text
+// picture is kept here rather than in the display so that it outlives the
+// run's end, when the page still shows it.
+struct Shown {
+  const uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+};
+Shown g_shown;
+uint8_t g_textPicture[kTextPictureHeight][kTextPictureWidth];
+
 class WebDisplay final : public Display {
  public:
   explicit WebDisplay(bool square) : square_(square) { scfview_page_palette(kDefaultPalette, 16); }
@@ -83,6 +124,7 @@ class WebDisplay final : public Display {
   bool OpenGraphics(const GraphicsScreen&) override {
     outputSinceGraphics_.clear();
     scfview_page_open(square_);
+    sliceStart_ = emscripten_get_now();
     return true;
   }
 
@@ -90,10 +132,23 @@ class WebDisplay final : public Display {
   void CloseGraphics() override { ShowTextScreen(TheMachine().text); }
 
   void Present(const GraphicsScreen& screen) override {
-    scfview_page_present(&screen.pixels[0][0], kScreenWidth, kScreenHeight);
+    g_shown = {&screen.pixels[0][0], kScreenWidth, kScreenHeight};
+    const ScreenArea& area = screen.lastDrawn;
+    scfview_page_present(&screen.pixels[0][0], kScreenWidth, kScreenHeight, area.left, area.top,
+                         area.right, area.bottom);
+    // Presented before every key; keys of the script come without a wait.
+    if (emscripten_get_now() - sliceStart_ >= kSliceMilliseconds) {
+      scfview_page_breathe();
+      sliceStart_ = emscripten_get_now();
+    }
   }
 
-  KeyEvent WaitKey() override { return KeyOfPageCode(scfview_page_next_key()); }
+  KeyEvent WaitKey() override {
+    KeyEvent key = KeyOfPageCode(scfview_page_next_key());
+    sliceStart_ = emscripten_get_now();
+    scfview_page_took_key(KeyScriptWord(key).c_str());
+    return key;
+  }
 
   void WriteOutput(const char* bytes, size_t count) override {
     outputSinceGraphics_.append(bytes, count);
@@ -115,15 +170,16 @@ class WebDisplay final : public Display {
 
  private:
   void ShowTextScreen(const TextScreen& text) {
-    DrawTextScreen(text, picture_);
+    DrawTextScreen(text, g_textPicture);
+    g_shown = {&g_textPicture[0][0], kTextPictureWidth, kTextPictureHeight};
     std::string shown = TextOf(text);
-    scfview_page_show_text(&picture_[0][0], kTextPictureWidth, kTextPictureHeight, shown.data(),
-                           static_cast<int>(shown.size()), square_);
+    scfview_page_show_text(&g_textPicture[0][0], kTextPictureWidth, kTextPictureHeight,
+                           shown.data(), static_cast<int>(shown.size()), square_);
   }
 
   bool square_;
+  double sliceStart_ = 0;
   std::string outputSinceGraphics_;
-  uint8_t picture_[kTextPictureHeight][kTextPictureWidth]{};
 };
 
 std::unique_ptr<Display> Create(const SettingValues& settings) {
@@ -152,6 +208,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int scfview_page_key(int ctrl, int alt, int altG
       WebKeyOf({pageKeyValue, ctrl != 0, alt != 0, altGraph != 0, composing != 0});
   std::optional<KeyEvent> pcKey = hostKey ? PcKeyOf(*hostKey) : std::nullopt;
   return pcKey ? PageKeyCode(*pcKey) : -1;
+}
+
+// "Save picture": the picture the page shows, as a palette PNG of its
+// colour numbers with the machine's palette, handed to the page. Called by
+// the page while the program waits, or after it has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void scfview_save_picture() {
+  if (g_shown.pixels == nullptr) return;
+  IndexedImage image{g_shown.width, g_shown.height, {}};
+  image.pixels.assign(g_shown.pixels,
+                      g_shown.pixels + static_cast<size_t>(g_shown.width) * g_shown.height);
+  std::string png = EncodeLeanPalettePng(image);
+  scfview_page_picture_png(png.data(), static_cast<int>(png.size()));
 }
 
 // Only when named: the page's script names it (web/pre.js).

@@ -1,0 +1,13 @@
+#pragma once
+// 8-bit palette PNG bytes without libpng or zlib, for the web page's build:
+// the same colour numbers and palette as WritePalettePng (Png.h), compressed
+// only by runs of equal bytes, which is most of a screen.
+#include <string>
+
+#include "platform/host/png/Png.h"
+
+namespace host {
+
+std::string EncodeLeanPalettePng(const IndexedImage& image);
+
+}  // namespace host
