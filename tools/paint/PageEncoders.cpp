@@ -9,10 +9,6 @@
 namespace paint {
 namespace {
 
-void PutBig32(std::string& out, uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
 void PutLittle16(std::string& out, int value) {
   out += static_cast<char>(value & 0xFF);
   out += static_cast<char>((value >> 8) & 0xFF);
@@ -24,51 +20,6 @@ void PutPalette(std::string& out) {
     out += static_cast<char>((rgb >> 8) & 0xFF);
     out += static_cast<char>(rgb & 0xFF);
   }
-}
-
-uint32_t Crc32(const std::string& bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (char byte : bytes) c = table[(c ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-  PutBig32(out, static_cast<uint32_t>(data.size()));
-  std::string typed = std::string(type) + data;
-  out += typed;
-  PutBig32(out, Crc32(typed));
-}
-
-// A zlib stream of stored deflate blocks.
-std::string StoredZlib(const std::string& raw) {
-  std::string out = "\x78\x01";
-  constexpr size_t kBlock = 65535;
-  size_t at = 0;
-  do {
-    size_t length = std::min(kBlock, raw.size() - at);
-    bool last = at + length == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    PutLittle16(out, static_cast<int>(length));
-    PutLittle16(out, static_cast<int>(~length & 0xFFFF));
-    out.append(raw, at, length);
-    at += length;
-  } while (at < raw.size());
-  uint32_t a = 1, b = 0;
-  for (char byte : raw) {
-    a = (a + static_cast<uint8_t>(byte)) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(out, (b << 16) | a);
-  return out;
 }
 
 // giflib's LZW coder, step for step: a clear code first, codes growing a bit
@@ -155,28 +106,6 @@ class LzwCoder {
 };
 
 }  // namespace
-
-std::string PalettePng(const host::IndexedImage& image) {
-  std::string out = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  PutBig32(header, static_cast<uint32_t>(image.width));
-  PutBig32(header, static_cast<uint32_t>(image.height));
-  header += std::string("\x08\x03\x00\x00\x00", 5);  // 8-bit palette, no interlace
-  PutChunk(out, "IHDR", header);
-  std::string palette;
-  PutPalette(palette);
-  PutChunk(out, "PLTE", palette);
-  std::string rows;
-  for (int y = 0; y < image.height; ++y) {
-    rows += '\0';  // no filter
-    rows.append(
-        reinterpret_cast<const char*>(image.pixels.data()) + static_cast<size_t>(y) * image.width,
-        static_cast<size_t>(image.width));
-  }
-  PutChunk(out, "IDAT", StoredZlib(rows));
-  PutChunk(out, "IEND", "");
-  return out;
-}
 
 std::string LoopingGif(const std::vector<host::IndexedImage>& frames, int delayCentiseconds) {
   std::string out = "GIF89a";

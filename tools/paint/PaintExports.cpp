@@ -17,6 +17,7 @@
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
 #include "platform/core/Palette.h"
+#include "platform/host/png/LeanPng.h"
 #include "sprite/TransformSprite.h"
 
 namespace {
@@ -183,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet() { return &g_painter.sheet[0][0
 // a frame every 0.2 s, as scftool frames writes them, in the buffer; the
 // count of bytes.
 EMSCRIPTEN_KEEPALIVE int paint_sheet_png() {
-  g_painter.buffer = paint::PalettePng(scftool::FrameSheet(g_painter.frames));
+  g_painter.buffer = host::EncodeLeanPalettePng(scftool::FrameSheet(g_painter.frames));
   return static_cast<int>(g_painter.buffer.size());
 }
 EMSCRIPTEN_KEEPALIVE int paint_gif() {
