@@ -9,17 +9,14 @@ the start of navigation to the first-frame mark, as the page itself records it.
 """
 import gzip
 import os
-import shutil
 import statistics
 import sys
-import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
 import devtools  # noqa: E402
-import serve  # noqa: E402
+from served_site import served_site  # noqa: E402
 
 
 def first_frame(browser, url):
@@ -35,13 +32,7 @@ def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(ROOT, "build", "default", "web", "site"))
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
-    with tempfile.TemporaryDirectory() as folder:
-        served = os.path.join(folder, "site")
-        shutil.copytree(site, served)
-        shutil.copytree(os.path.join(HERE, "floor"), os.path.join(served, "floor"))
-        server = serve.make_server(served)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        base = f"http://127.0.0.1:{server.server_address[1]}/"
+    with served_site(site, "floor") as (_, base):
         browser = devtools.Browser()
         try:
             first_frame(browser, base)  # warm-up: compile caches, the server
@@ -52,7 +43,6 @@ def main():
                 times["floor"].append(first_frame(browser, base + "floor/"))
         finally:
             browser.close()
-            server.shutdown()
     page, floor = (statistics.median(times[k]) for k in ("page", "floor"))
     print(f"first frame, median of {rounds}: page {page:.1f} ms, floor {floor:.1f} ms, "
           f"ratio {page / floor:.2f}")

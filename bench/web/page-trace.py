@@ -10,17 +10,14 @@ Usage: bench/web/page-trace.py [SITE] [PATH] [TRACE.json]
 """
 import json
 import os
-import shutil
 import sys
-import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
 import devtools  # noqa: E402
-import serve  # noqa: E402
+from served_site import served_site  # noqa: E402
 
 CATEGORIES = ",".join([
     "devtools.timeline", "disabled-by-default-devtools.timeline", "blink.user_timing",
@@ -78,13 +75,7 @@ def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(ROOT, "build", "default", "web", "site"))
     path = sys.argv[2] if len(sys.argv) > 2 else ""
-    with tempfile.TemporaryDirectory() as folder:
-        served = os.path.join(folder, "site")
-        shutil.copytree(site, served)
-        shutil.copytree(os.path.join(HERE, "floor"), os.path.join(served, "floor"))
-        server = serve.make_server(served)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        base = f"http://127.0.0.1:{server.server_address[1]}/"
+    with served_site(site, "floor") as (_, base):
         browser = devtools.Browser()
         try:
             page = browser.open_page()  # warm-up, as page-bench.py has it
@@ -94,7 +85,6 @@ def main():
             events = traced_load(browser, base + path)
         finally:
             browser.close()
-            server.shutdown()
     if len(sys.argv) > 3:
         with open(sys.argv[3], "w") as f:
             json.dump({"traceEvents": events}, f)

@@ -19,18 +19,15 @@ Usage: bench/web/paint-bench.py [SITE] [ROUNDS] [SAMPLES] [STROKES]
 """
 import gzip
 import os
-import shutil
 import statistics
 import sys
-import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
 import devtools  # noqa: E402
-import serve  # noqa: E402
+from served_site import served_site  # noqa: E402
 
 # Installed before the page's scripts: each pointer move's time from the
 # event to the end of the page's handlers (a listener after the grid's own)
@@ -74,20 +71,13 @@ def percentile(values, p):
 
 class Bench:
     def __init__(self, site):
-        self.folder = tempfile.TemporaryDirectory()
-        served = os.path.join(self.folder.name, "site")
-        shutil.copytree(site, served)
-        shutil.copytree(os.path.join(HERE, "paint-floor"), os.path.join(served, "paint-floor"))
-        self.site = served
-        self.server = serve.make_server(served)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.serving = served_site(site, "paint-floor")
+        self.site, self.base = self.serving.__enter__()
         self.browser = devtools.Browser()
 
     def finish(self):
         self.browser.close()
-        self.server.shutdown()
-        self.folder.cleanup()
+        self.serving.__exit__(None, None, None)
 
     def page(self, path, watch=True):
         page = self.browser.open_page()

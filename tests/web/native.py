@@ -55,8 +55,9 @@ def run_native(scfview, folder, sprite=None, env=None):
                snapshots)
 
 
-def read_palette_png(path):
-    """(width, height, colour numbers) of an 8-bit palette PNG."""
+def read_png(path, kinds):
+    """(width, height, channels, unfiltered bytes) of an 8-bit PNG whose
+    colour type is one of kinds (2 RGB, 3 palette, 6 RGBA)."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
@@ -66,34 +67,42 @@ def read_palette_png(path):
         body = data[position + 8:position + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour_type) == (8, 3), f"{path}: not 8-bit palette"
+            assert depth == 8 and colour_type in kinds, f"{path}: colour type {colour_type}"
         elif kind == b"IDAT":
             compressed += body
         position += 12 + length
+    channels = {2: 3, 3: 1, 6: 4}[colour_type]
     raw = zlib.decompress(compressed)
+    stride = width * channels
     pixels = bytearray()
-    previous = bytearray(width)
-    stride = width + 1
+    previous = bytearray(stride)
     for y in range(height):
-        kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(width):
-            left = line[x - 1] if x else 0
-            up = previous[x]
-            corner = previous[x - 1] if x else 0
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
             if kind == 1:
-                line[x] = (line[x] + left) & 255
+                line[i] = (line[i] + left) & 255
             elif kind == 2:
-                line[x] = (line[x] + up) & 255
+                line[i] = (line[i] + up) & 255
             elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
+                line[i] = (line[i] + (left + up) // 2) & 255
             elif kind == 4:
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 guess = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[x] = (line[x] + guess) & 255
+                line[i] = (line[i] + guess) & 255
         pixels += line
         previous = line
-    return width, height, bytes(pixels)
+    return width, height, channels, bytes(pixels)
+
+
+def read_palette_png(path):
+    """(width, height, colour numbers) of an 8-bit palette PNG."""
+    width, height, _, pixels = read_png(path, (3,))
+    return width, height, pixels
 
 
 def png_palette(data):

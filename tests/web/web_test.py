@@ -213,43 +213,8 @@ class PageTest(unittest.TestCase):
 
 def read_rgb_png(path):
     """(width, grey levels) of an 8-bit RGB or RGBA PNG, such as a screenshot."""
-    with open(path, "rb") as f:
-        data = f.read()
-    position, compressed = 8, b""
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour_type in (2, 6), "an RGB(A) screenshot"
-        elif kind == b"IDAT":
-            compressed += body
-        position += 12 + length
-    channels = 3 if colour_type == 2 else 4
-    raw = zlib.decompress(compressed)
-    stride = width * channels
-    previous = bytearray(stride)
-    grey = []
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        grey.extend(line[x * channels] for x in range(width))
-        previous = line
-    return width, grey
+    width, _, channels, pixels = native.read_png(path, (2, 6))
+    return width, list(pixels[::channels])
 
 
 def snapshot_after(keys):
