@@ -19,4 +19,16 @@ namespace host {
 const void* LoadModuleTable(const char* file, const char* symbol, int interfaceVersion,
                             std::string& error);
 
+// The same, tried once: the table (each module's is a type of its own) or
+// nullptr, kept with the reason for every later call.
+template <typename Table>
+const Table* ModuleTable(const char* file, const char* symbol, int interfaceVersion,
+                         std::string& error) {
+  static std::string why;
+  static const auto* table =
+      static_cast<const Table*>(LoadModuleTable(file, symbol, interfaceVersion, why));
+  if (table == nullptr) error = why;
+  return table;
+}
+
 }  // namespace host

@@ -23,19 +23,11 @@ const SettingRow kFullscreenSetting = {
 const SettingRow* const kSettings[] = {&kScaleSetting, &kAspectSetting, &kFullscreenSetting,
                                        nullptr};
 
-// The module's table, loaded once; nullptr with the reason when it cannot
-// be, also when it is from another build: then there is no window display.
-const WindowModuleFunctions* LoadedModule(std::string*& why) {
-  static bool tried = false;
-  static const WindowModuleFunctions* functions = nullptr;
-  static std::string error;
-  if (!tried) {
-    tried = true;
-    functions = static_cast<const WindowModuleFunctions*>(
-        LoadModuleTable(kModuleFile, "scfview_window_functions", kWindowModuleInterface, error));
-  }
-  why = &error;
-  return functions;
+// The module's table; nullptr with the reason when it cannot be had, also
+// when it is from another build: then there is no window display.
+const WindowModuleFunctions* LoadedModule(std::string& why) {
+  return ModuleTable<WindowModuleFunctions>(kModuleFile, "scfview_window_functions",
+                                            kWindowModuleInterface, why);
 }
 
 // The window display without its module: the graphics mode cannot start,
@@ -62,7 +54,7 @@ bool GraphicalSession() {
 }
 
 bool CanRunHere() {
-  std::string* why = nullptr;
+  std::string why;
   return GraphicalSession() && LoadedModule(why) != nullptr;
 }
 
@@ -76,9 +68,9 @@ bool CanRunHere() {
 std::unique_ptr<Display> Create(const SettingValues& settings) {
   WindowOptions options{settings.Get(kScaleSetting), settings.Get(kAspectSetting) == kAspectSquare,
                         settings.Get(kFullscreenSetting) == 1, ConnectionLost};
-  std::string* why = nullptr;
+  std::string why;
   const WindowModuleFunctions* module = LoadedModule(why);
-  if (module == nullptr) return std::make_unique<UnavailableWindow>(*why);
+  if (module == nullptr) return std::make_unique<UnavailableWindow>(why);
   return std::unique_ptr<Display>(module->makeDisplay(options));
 }
 
