@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "Choice.h"
 #include "HostedSystem.h"
@@ -25,8 +25,10 @@ const char kViewerFile[] = "test.SCF";
 bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
                      std::vector<SpriteRecord>& records, std::string& error) {
   std::string quoted = host::Quoted(fileName);
-  size_t whole = bytes.size() / sizeof(SpriteRecord);
-  size_t leftover = bytes.size() % sizeof(SpriteRecord);
+  scftool::SpriteFileContents contents;
+  scftool::SplitRecords(bytes, contents);
+  size_t whole = contents.records.size();
+  size_t leftover = contents.leftoverBytes;
   if (bytes.empty()) {
     error = quoted + " is empty: a sprite file holds whole 941-byte records, one or more";
     return false;
@@ -40,8 +42,7 @@ bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
     }
     return false;
   }
-  records.resize(whole);
-  std::memcpy(records.data(), bytes.data(), bytes.size());
+  records = std::move(contents.records);
   return true;
 }
 

@@ -13,6 +13,8 @@ namespace {
 // Far beyond any sprite file; a bound so that a wrong path cannot eat memory.
 constexpr size_t kLargestFile = 64 << 20;
 
+}  // namespace
+
 void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
   contents = SpriteFileContents{};
   contents.totalBytes = bytes.size();
@@ -21,8 +23,6 @@ void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
   contents.records.resize(whole);
   if (whole > 0) std::memcpy(contents.records.data(), bytes.data(), whole * sizeof(SpriteRecord));
 }
-
-}  // namespace
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
   return host::ReadInputFile(path, kLargestFile, bytes, error);

@@ -18,6 +18,8 @@ struct SpriteFileContents {
 // end); one whose size the system reports as 0 is empty. False with one line
 // for the user in error.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
+// A file's bytes as its whole records and what is left after them.
+void SplitRecords(const std::string& bytes, SpriteFileContents& contents);
 
 bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error);
 // The same on a file already open (path names it in messages).
