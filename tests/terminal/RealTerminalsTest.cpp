@@ -258,9 +258,17 @@ class ViewerInTerminal {
       cellHeight_ = window_.height / terminal_.rows;
       return true;
     }
-    std::string err = ReadBytes(dir_ / "terminal.err");
-    size_t at = err.find("cell width=");
-    if (at == std::string::npos) return false;
+    // The compositor's terminal logs its cell size on its own time, which
+    // may come after the shell it started has begun.
+    std::string err;
+    size_t at = std::string::npos;
+    if (!WaitFor([&] {
+          err = ReadBytes(dir_ / "terminal.err");
+          at = err.find("cell width=");
+          return at != std::string::npos && err.find('\n', at) != std::string::npos;
+        })) {
+      return false;
+    }
     std::sscanf(err.c_str() + at, "cell width=%d, height=%d", &cellWidth_, &cellHeight_);
     return cellWidth_ > 0 && cellHeight_ > 0;
   }
