@@ -6,6 +6,9 @@ DOS_PACKAGES=(dosbox xvfb xdotool)
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev)
 
+# The format check (scripts/check-format.sh): Debian's clang-format.
+FORMAT_PACKAGES=(clang-format)
+
 # scftool: GIF output.
 TOOL_PACKAGES=(libgif-dev)
 

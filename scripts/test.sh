@@ -8,6 +8,8 @@ source scripts/packages.sh
 scripts/deps.sh "${DOS_PACKAGES[@]}" "${TERMINAL_PACKAGES[@]}"
 scripts/deps.sh "${INSTALL_PACKAGES[@]}"  # the install and package tests
 scripts/deps.sh "${WEB_PACKAGES[@]}"      # the web page and its browser tests
+echo "== format" >&2
+scripts/check-format.sh
 for preset in default asan; do
   echo "== $preset build" >&2
   scripts/build.sh "$preset"

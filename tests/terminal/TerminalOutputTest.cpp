@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "PtyTerminal.h"
-#include "platform/host/displays/PictureScaling.h"
 #include "platform/core/Palette.h"
+#include "platform/host/displays/PictureScaling.h"
 #include "platform/host/pc/Screen.h"
 #include "support/TestSupport.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/Graph.h"
 #include "platform/core/GraphState.h"
-#include "platform/host/pc/MachineState.h"
 #include "platform/host/displays/headless/HeadlessDisplay.h"
+#include "platform/host/pc/MachineState.h"
 #include "support/TestSupport.h"
 
 using namespace testing_support;

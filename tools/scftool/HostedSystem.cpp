@@ -9,8 +9,8 @@
 #include "platform/Graph.h"
 #include "platform/System.h"
 #include "platform/host/displays/Display.h"
-#include "platform/host/run/InProcess.h"
 #include "platform/host/pc/MachineState.h"
+#include "platform/host/run/InProcess.h"
 #include "sprite/LoadSprite.h"
 
 namespace scftool {

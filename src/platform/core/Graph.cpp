@@ -4,11 +4,11 @@
 // where its screen is a plain array the library works on it directly.
 #include "platform/Graph.h"
 
+#include "platform/Machine.h"
 #include "platform/core/CrtCore.h"
 #include "platform/core/Font8x8.h"
 #include "platform/core/GraphState.h"
 #include "platform/core/ImageLayout.h"
-#include "platform/Machine.h"
 
 GraphState TheGraph;
 

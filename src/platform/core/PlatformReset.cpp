@@ -1,8 +1,8 @@
 // Power-on for the whole platform core; each module resets its own state.
-#include "platform/core/CrtCore.h"
-#include "platform/core/GraphState.h"
 #include "platform/IoCheck.h"
 #include "platform/Machine.h"
+#include "platform/core/CrtCore.h"
+#include "platform/core/GraphState.h"
 
 void ResetPlatform() {
   ResetGraph();

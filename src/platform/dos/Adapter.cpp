@@ -3,9 +3,8 @@
 // in bit 7. The planes are no plain array, so the graphics library comes
 // through the row services.
 #include "platform/Graph.h"
-
-#include "platform/core/ImageLayout.h"
 #include "platform/Machine.h"
+#include "platform/core/ImageLayout.h"
 #include "platform/dos/Bios.h"
 
 namespace {

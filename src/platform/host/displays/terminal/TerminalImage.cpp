@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/host/compress/CompressModule.h"
-
 #include "platform/core/Palette.h"
+#include "platform/host/compress/CompressModule.h"
 
 namespace host {
 namespace {

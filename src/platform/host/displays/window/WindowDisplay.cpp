@@ -271,9 +271,9 @@ class WindowDisplay final : public Display {
   void DrawInto(SDL_Surface* surface, PictureArea area) {
     uint32_t palette[16];
     for (int i = 0; i < 16; ++i) {
-      palette[i] =
-          SDL_MapRGB(surface->format, static_cast<Uint8>(kDefaultPalette[i] >> 16),
-                     static_cast<Uint8>(kDefaultPalette[i] >> 8), static_cast<Uint8>(kDefaultPalette[i]));
+      palette[i] = SDL_MapRGB(surface->format, static_cast<Uint8>(kDefaultPalette[i] >> 16),
+                              static_cast<Uint8>(kDefaultPalette[i] >> 8),
+                              static_cast<Uint8>(kDefaultPalette[i]));
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     DrawPicture(*shown_, palette, static_cast<uint32_t*>(surface->pixels), surface->pitch,
