@@ -16,6 +16,8 @@
 #include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
+#include "StepMerge.h"
+#include "StoredState.h"
 #include "platform/core/Palette.h"
 #include "platform/host/png/LeanPng.h"
 #include "sprite/TransformSprite.h"
@@ -323,6 +325,52 @@ EMSCRIPTEN_KEEPALIVE int paint_restore(int editing) {
   g_painter.editing = static_cast<size_t>(editing);
   g_painter.sprite = records[g_painter.editing];
   return 1;
+}
+
+// -- the page's storage -------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE int paint_step_limit() { return static_cast<int>(paint::kStepLimit); }
+EMSCRIPTEN_KEEPALIVE double paint_max_file_bytes() {
+  return static_cast<double>(paint::kMaxFileRecords * sizeof(SpriteRecord));
+}
+// The lengths that stand for a value storage did not have and for the file
+// the module holds, in the packed state.
+EMSCRIPTEN_KEEPALIVE uint32_t paint_packed_absent() { return paint::kAbsent; }
+EMSCRIPTEN_KEEPALIVE uint32_t paint_packed_held() { return paint::kHeld; }
+// The refusal of a file of size bytes, its name in the buffer, in paint_text.
+EMSCRIPTEN_KEEPALIVE void paint_refuse_size(double size) {
+  g_painter.text = paint::TooLarge(g_painter.buffer, size);
+}
+
+// Back from storage: the buffer holds the state packed as CheckStoredState
+// reads it, checked before anything is used. What checks is painted: the
+// file and the record (or the sprite as a file of its own, or a new file),
+// the sprite (or the record as the file has it). Bit 1 set when the file
+// checked, 2 the sprite, 4 the undo history; what did not in paint_text.
+EMSCRIPTEN_KEEPALIVE int paint_restore_state() {
+  paint::StoredState state = paint::CheckStoredState(g_painter.buffer, g_painter.file.size());
+  g_painter.text = state.trouble;
+  if (state.fileChecks) {
+    if (!state.fileHeld) g_painter.file = std::move(state.file);
+    g_painter.editing = state.editing;
+  } else if (state.spriteChecks) {
+    g_painter.file = {state.sprite};
+    g_painter.editing = 0;
+  } else {
+    NewFile();
+  }
+  g_painter.sprite = state.spriteChecks ? state.sprite : g_painter.file[g_painter.editing];
+  return (state.fileChecks ? 1 : 0) | (state.spriteChecks ? 2 : 0) | (state.historyChecks ? 4 : 0);
+}
+
+// The buffer holds three sprites' pixels: a step's start, its end and the
+// pixels it now lands on; the third takes the cells the step changed.
+// Whether it changed.
+EMSCRIPTEN_KEEPALIVE int paint_merge_step() {
+  using Cells = int8_t[SpriteCells];
+  if (g_painter.buffer.size() != 3 * paint::kStepBytes) return 0;
+  auto* cells = reinterpret_cast<Cells*>(g_painter.buffer.data());
+  return Changed(paint::MergeStep(cells[0], cells[1], cells[2]));
 }
 
 }  // extern "C"

@@ -42,8 +42,19 @@ bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
     }
     return false;
   }
+  if (whole > kMaxFileRecords) {
+    error = TooLarge(fileName, static_cast<double>(bytes.size()));
+    return false;
+  }
   records = std::move(contents.records);
   return true;
+}
+
+std::string TooLarge(const std::string& fileName, double size) {
+  return host::Quoted(fileName) + " is " + std::to_string(static_cast<unsigned long long>(size)) +
+         " bytes: the painter holds files of up to " + std::to_string(kMaxFileRecords) +
+         " records (" + std::to_string(kMaxFileRecords * sizeof(SpriteRecord)) +
+         " bytes); scftool works on larger ones";
 }
 
 std::string FileBytes(const std::vector<SpriteRecord>& records) {
