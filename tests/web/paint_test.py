@@ -474,7 +474,7 @@ class StorageTest(PaintTest):
             self.stroke([(1, 3), (9, 3)])
             self.assert_sheet(Sprite().paint([(a, b) for a in range(1, 10) for b in (1, 2, 3)],
                                              15), "painted on")
-            self.assertIn("Your work is not being kept in this browser", self.text("paint-note"))
+            self.assertIn("Your work is not being kept in this browser", self.text("paint-storage"))
             self.assertEqual(self.data("paintStorageSaid"), "1")
             self.assert_page_clean(page)
         finally:

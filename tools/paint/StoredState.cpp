@@ -67,9 +67,13 @@ void CheckFile(const Packed& file, size_t editing, size_t heldRecords, StoredSta
     }
     records = state.file.size();
   }
+  if (editing == kAbsent) {
+    Say(state.trouble, "which record was painted is not stored");
+    return;
+  }
   if (editing >= records) {
     state.file.clear();
-    Say(state.trouble, "the record painted (" + std::to_string(editing + 1) +
+    Say(state.trouble, "the record painted (" + std::to_string(editing + 1ULL) +
                            ") is not one of the file's " + Count(records, "record", "records"));
     return;
   }
@@ -131,6 +135,8 @@ StoredState CheckStoredState(const std::string& packed, size_t heldRecords) {
                            " (from 1 to " + std::to_string(kStepLimit + 1) + ")");
   } else if (!stepTrouble.empty()) {
     Say(state.trouble, stepTrouble);
+  } else if (*index == kAbsent) {
+    Say(state.trouble, "the undo position is not stored");
   } else if (*index >= *steps) {
     Say(state.trouble, "the undo position (" + std::to_string(*index + 1ULL) + ") is outside the " +
                            Count(*steps, "state", "states") + " kept");

@@ -11,6 +11,15 @@ export class PainterFiles {
   }
 
   async openFile(file) {
+    await this.ready;
+    const m = this.core.m;
+    // Refused before it is read, in the module's words.
+    if (file.size > m._paint_max_file_bytes()) {
+      this.core.put(new TextEncoder().encode(file.name));
+      m._paint_refuse_size(file.size);
+      this.problem(this.core.text());
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -23,6 +32,15 @@ export class PainterFiles {
 
   async openBytes(name, bytes) {
     await this.ready;
+    try {
+      return this.openChecked(name, bytes);
+    } catch (error) {
+      this.problem(`Could not open ${name}: ${error.message || error}`);
+      return false;
+    }
+  }
+
+  openChecked(name, bytes) {
     const nameBytes = new TextEncoder().encode(name);
     const m = this.core.m;
     // The viewer's Paint on what the painter's View showed: back to the
@@ -51,7 +69,7 @@ export class PainterFiles {
     this.history.reset(this.core.pixels());
     this.problem('');
     this.showFile();
-    this.changed({ all: true });
+    this.changed();
   }
 
   openLink(encoded) {
@@ -169,7 +187,7 @@ export class PainterFiles {
     this.core.m._paint_pick(i);
     this.history.reset(this.core.pixels());
     this.showFile();
-    this.changed({ all: true });
+    this.changed();
   }
 
   showSaved(justSaved = false) {

@@ -2,6 +2,8 @@
 // button. Only this small file loads with the viewer; the painter itself
 // (painter.js and its module) loads when it is first opened.
 
+import { keepOffline } from './offline.js';
+
 const $ = (id) => document.getElementById(id);
 let viewed = null;   // the file the viewer last ran, for Paint
 let painter = null;  // the painter, once loaded
@@ -22,6 +24,8 @@ async function openPainter(file) {
     const { Painter } = await import('./painter.js');
     painter = new Painter();
     await painter.ready;
+    // A first visit to the painter keeps it offline too.
+    keepOffline();
   }
   painter.reveal();
   if (file) await painter.openBytes(file.name, file.bytes);
@@ -37,7 +41,7 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-pointers.js', 'paint-views.js']) {
+                      'paint-files.js', 'paint-history.js', 'paint-pointers.js', 'paint-views.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;

@@ -3,11 +3,17 @@
 // lands in them are the module's (scfpaint.js, built from the system's and
 // the host's C++); this file only asks it and shows what it says.
 import createPainter from './scfpaint.js';
-import { History, Store } from './paint-store.js';
+import { History } from './paint-history.js';
+import { Store } from './paint-store.js';
 import { $, CELLS, Core, MOVES, TOOL_KEYS } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
 import { PainterPointers } from './paint-pointers.js';
 import { PainterViews } from './paint-views.js';
+
+// What is kept of a stored state that did not check, by the module's bits
+// for the file and the sprite.
+const KEPT_PARTS = ['the painter starts with a new sprite', 'the file is kept',
+                    'the sprite is kept', 'the sprite and its file are kept'];
 
 export class Painter {
   constructor() {
@@ -26,7 +32,13 @@ export class Painter {
     this.frame = 0;           // the turning view's frame
     this.lostCells = null;
     this.builds = 0;          // of the sixteen frames, for tests and benchmarks
-    this.store = new Store((text) => this.note(text));
+    this.store = new Store({
+      problem: (text) => this.storageSays(text),
+      fine: () => this.storageSays(''),
+      whole: () => this.whole(),
+      busy: () => this.stroke !== null,
+      adopt: (kept) => this.adopt(kept),
+    });
     this.ready = this.start();
   }
 
@@ -39,6 +51,8 @@ export class Painter {
     });
     this.core = new Core(module);
     module._paint_start();
+    this.store.attach(this.core);
+    this.history = new History([this.core.pixels()], 0, [null], module._paint_step_limit());
     const palette = this.heap(module._paint_palette(), 48);
     this.palette = [];
     this.paletteRgb = [];
@@ -51,16 +65,24 @@ export class Painter {
     this.sheetPicture.height = module._paint_sheet_height();
     this.buildPalette();
     this.wire();
-    const kept = await keeping;
-    if (kept) this.restore(kept);
-    else this.history.reset(this.core.pixels());
+    await keeping;
+    // Nothing stored can keep the painter from starting: what does not
+    // check is set aside, and a failure to read is said.
+    try {
+      const kept = await this.store.restore();
+      if (kept) this.restore(kept);
+    } catch (error) {
+      this.storageSays(`What this browser kept of your work could not be used (${error}); ` +
+                       'the painter starts with a new sprite.');
+      this.core.m._paint_new();
+      this.history = new History([this.core.pixels()], 0, [null], module._paint_step_limit());
+    }
     this.store.persist().then((granted) => {
       document.body.dataset.paintPersisted = String(granted);
     });
     this.applySettings();
     this.fit();
-    const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
-    if (location.hash.startsWith('#sprite=')) this.openLink(link ? link[1] : null);
+    if (location.hash.startsWith('#sprite=')) this.openLink(location.hash.slice(8));
     this.showFile();
     this.changed({ keep: false });
     this.showSaved();
@@ -76,45 +98,84 @@ export class Painter {
 
   // -- the state kept in storage --------------------------------------------
 
+  // At start, what the module has painted of what storage held (the sprite
+  // is in it already): its history and the settings, each as the page
+  // writes them or left as they are.
   restore(kept) {
-    this.core.put(kept.file);
-    if (!this.core.m._paint_restore(kept.meta.editing)) {
-      this.history.reset(this.core.pixels());
-      return;
+    const { meta } = kept;
+    this.adoptFile(kept);
+    if (meta.settings && typeof meta.settings === 'object') {
+      for (const name of Object.keys(this.settings)) {
+        if (typeof meta.settings[name] === typeof this.settings[name]) {
+          this.settings[name] = meta.settings[name];
+        }
+      }
     }
-    this.core.setRecord(kept.sprite);
-    this.history = kept.history;
-    this.dirty = kept.meta.dirty;
-    this.fileName = kept.meta.fileName || this.fileName;
-    Object.assign(this.settings, kept.meta.settings || {});
-    if (kept.meta.tool) this.tool = kept.meta.tool;
-    if (kept.meta.colour !== undefined) this.colour = kept.meta.colour;
+    if (Object.values(TOOL_KEYS).includes(meta.tool)) this.tool = meta.tool;
+    if (Number.isInteger(meta.colour) && meta.colour >= 0 && meta.colour < 16) {
+      this.colour = meta.colour;
+    }
     // A stroke the last visit did not finish is a step of its own.
     const pixels = this.core.pixels();
     if (!pixels.every((v, i) => v === this.history.current()[i])) this.history.push(pixels);
+    if (kept.trouble) this.history.operations.push({ kind: 'whole' });
+    if (this.history.operations.length) this.keep();
   }
 
-  keep(all = false) {
+  // What another tab left in storage (or this tab's own write, as stored).
+  adopt(kept) {
+    const before = this.core.record();
+    const shown = [this.history.index, this.history.states.length, this.dirty, this.fileName];
+    this.adoptFile(kept);
+    if (kept.trouble) {
+      this.history.operations.push({ kind: 'whole' });
+      this.keep();
+    }
+    const after = this.core.record();
+    const now = [this.history.index, this.history.states.length, this.dirty, this.fileName];
+    if (before.every((v, i) => v === after[i]) && shown.every((v, i) => v === now[i])) return;
+    this.showFile();
+    this.changed({ keep: false });
+    this.showSaved();
+  }
+
+  adoptFile(kept) {
+    const { meta } = kept;
+    this.history = kept.history;
+    if (typeof meta.dirty === 'boolean') this.dirty = meta.dirty;
+    if (typeof meta.fileName === 'string' && meta.fileName) this.fileName = meta.fileName;
+    if (kept.trouble) {
+      this.storageSays(`What this browser kept of your work did not check (${kept.trouble}): ` +
+                       `it is set aside, and ${KEPT_PARTS[kept.checks & 3]}.`);
+    }
+  }
+
+  // The tab's whole state, for storage that has none; every operation so
+  // far is in it.
+  whole() {
     const m = this.core.m;
-    // The whole of it the first time, then what changed.
-    all ||= !this.kept;
-    this.kept = true;
-    const state = {
+    this.history.takeOperations();
+    return {
+      file: this.core.take(m._paint_file_bytes()), editing: m._paint_editing(),
+      record: this.core.record(), states: this.history.states.slice(), index: this.history.index,
+    };
+  }
+
+  keep() {
+    this.store.save({
       history: this.history,
       sprite: this.core.record(),
       meta: {
-        editing: m._paint_editing(), dirty: this.dirty, fileName: this.fileName,
+        dirty: this.dirty, fileName: this.fileName,
         settings: { ...this.settings }, tool: this.tool, colour: this.colour,
       },
-    };
-    if (all) state.file = this.core.take(m._paint_file_bytes());
-    this.store.save(state, { all });
+    });
   }
 
   // -- after every change ---------------------------------------------------
 
   // Rebuilds the sixteen frames from the record and shows everything again.
-  changed({ keep = true, all = false } = {}) {
+  changed({ keep = true } = {}) {
     const m = this.core.m;
     if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
     document.body.dataset.paintBuilds = String(++this.builds);
@@ -129,7 +190,7 @@ export class Painter {
     this.drawSheet();
     this.drawTurn();
     if (keep) {
-      this.keep(all);
+      this.keep();
       this.showSaved();
     }
   }
@@ -142,7 +203,10 @@ export class Painter {
   commitStroke() {
     const pixels = this.core.pixels();
     const before = this.history.current();
-    if (pixels.every((v, i) => v === before[i])) return false;
+    if (pixels.every((v, i) => v === before[i])) {
+      this.store.syncSoon();  // what other tabs did meanwhile
+      return false;
+    }
     this.history.push(pixels);
     this.dirty = true;
     this.changed();
@@ -175,8 +239,14 @@ export class Painter {
     $('paint-problem').hidden = !text;
   }
 
-  note(text) {
-    $('paint-note').textContent = text;
+  // What went wrong with the browser's storage, beside the grid.
+  storageSays(text) {
+    $('paint-storage').textContent = text;
+    $('paint-storage').hidden = !text;
+    if (!text) {
+      document.body.dataset.paintStorage = 'ok';
+      return;
+    }
     document.body.dataset.paintStorage = 'failed';
     document.body.dataset.paintStorageSaid = String(Number(document.body.dataset.paintStorageSaid || 0) + 1);
   }
