@@ -6,6 +6,7 @@ import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
 import { installTouchKeys } from './touch.js';
 import { CloseUp, wantedFor } from './closeup.js';
+import { inPainter } from './mode.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -445,8 +446,13 @@ document.addEventListener('drop', (event) => {
   if (file) useFile(file);
 });
 
-window.addEventListener('error', (event) => showProblem(`Page error: ${event.message}`));
-window.addEventListener('unhandledrejection', (event) => showProblem(`Page error: ${event.reason}`));
+// The painter says its own (paint.js) while it shows.
+window.addEventListener('error', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.message}`);
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.reason}`);
+});
 
 // The painter's View (paint.js): its sprite file, run as a chosen file is.
 document.addEventListener('scfview-view', (event) => {
