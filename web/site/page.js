@@ -183,10 +183,12 @@ export function pcKeyOf(description, thisRun = run) {
   return key < 0 ? null : key;
 }
 
-// The first key held for the program that the PC has, or null.
+// The first key held for the program that the PC has, or null: a key
+// held before the program ran is found now, the others were at sendKey.
 function takeKey(thisRun) {
   while (thisRun.keys.length > 0) {
-    const key = pcKeyOf(thisRun.keys.shift(), thisRun);
+    const held = thisRun.keys.shift();
+    const key = held.description ? pcKeyOf(held.description, thisRun) : held.key;
     if (key !== null) return key;
   }
   return null;
@@ -214,8 +216,13 @@ export function describeKey(event) {
 // on-screen keys and a swipe all come here.
 export function sendKey(description) {
   if (!run || run.done) return false;
-  if (run.ready && pcKeyOf(description) === null) return false;
-  run.keys.push(description);
+  if (!run.ready) {
+    run.keys.push({ description });
+  } else {
+    const key = pcKeyOf(description);
+    if (key === null) return false;
+    run.keys.push({ key });
+  }
   if (run.wake) {
     const wake = run.wake;
     run.wake = null;
@@ -245,7 +252,8 @@ function ended(thisRun, code) {
 }
 
 async function start() {
-  // keys: descriptions given to the program, not yet read; module: its
+  // keys: the keys given to the program, not yet read (each the PC's key,
+  // or, given before the program ran, the browser's description); module: its
   // instance, ready once it runs; words: the key script's words of the keys
   // it has read, for the address.
   const thisRun = {
