@@ -240,7 +240,8 @@ function ended(thisRun, code) {
   if (thisRun.errors.length > 0) showProblem(thisRun.errors.join('\n'));
   $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
-  showText('explanation', code === 100 ? fileTrouble(sprite.name, sprite.bytes) : '');
+  showText('explanation', code === 100
+    ? fileTrouble(sprite.name, sprite.bytes, thisRun.module._scfview_page_record_bytes()) : '');
   document.body.dataset.exitCode = String(code);
   closeUp.hide();
   setState('ended');
