@@ -115,11 +115,14 @@ EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painte
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
   return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
 }
-// The line from the stroke's start, over the grid as the stroke found it.
-EMSCRIPTEN_KEEPALIVE int paint_line_from_base(int a0, int b0, int a1, int b1, int value) {
+// A shape (paint::Shape's number) from the stroke's start, over the grid
+// as the stroke found it: whether the grid changed since the last one.
+EMSCRIPTEN_KEEPALIVE int paint_shape(int shape, int a0, int b0, int a1, int b1, int value) {
+  if (shape < 0 || shape >= paint::kShapeCount) return 0;
   SpriteRecord before = g_painter.sprite;
   g_painter.sprite = g_painter.strokeBase;
-  paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value));
+  paint::PaintShape(g_painter.sprite, static_cast<paint::Shape>(shape), a0, b0, a1, b1,
+                    static_cast<int8_t>(value));
   return Changed(std::memcmp(&before, &g_painter.sprite, sizeof before) != 0);
 }
 EMSCRIPTEN_KEEPALIVE int paint_fill(int a, int b, int value) {

@@ -1,5 +1,6 @@
 #include "SpriteEdits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,6 +36,34 @@ bool PaintLine(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t valu
     changed |= SetCell(sprite, along(a0, a1), along(b0, b1), value);
   }
   return changed;
+}
+
+bool PaintRectangle(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value) {
+  bool changed = false;
+  changed |= PaintLine(sprite, a0, b0, a1, b0, value);
+  changed |= PaintLine(sprite, a1, b0, a1, b1, value);
+  changed |= PaintLine(sprite, a1, b1, a0, b1, value);
+  changed |= PaintLine(sprite, a0, b1, a0, b0, value);
+  return changed;
+}
+
+bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value) {
+  int side = std::max(std::abs(a1 - a0), std::abs(b1 - b0));
+  int ta = a1 < a0 ? a0 - side : a0 + side;
+  int tb = b1 < b0 ? b0 - side : b0 + side;
+  return PaintRectangle(sprite, a0, b0, ta, tb, value);
+}
+
+bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value) {
+  switch (shape) {
+    case Shape::Line:
+      return PaintLine(sprite, a0, b0, a1, b1, value);
+    case Shape::Rectangle:
+      return PaintRectangle(sprite, a0, b0, a1, b1, value);
+    case Shape::Square:
+      return PaintSquare(sprite, a0, b0, a1, b1, value);
+  }
+  return false;
 }
 
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value) {
