@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "sprite/TransformSprite.h"
+
 namespace paint {
 namespace {
 
@@ -66,6 +68,15 @@ bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b
   return false;
 }
 
+bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
+                    int a1, int b1, int8_t value) {
+  SpriteRecord drawn = base;
+  PaintShape(drawn, shape, a0, b0, a1, b1, value);
+  bool changed = std::memcmp(&drawn, &sprite, sizeof drawn) != 0;
+  sprite = drawn;
+  return changed;
+}
+
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value) {
   if (!Inside(a, b)) return false;
   int colour = ShownColour(sprite.Pixels[CellIndex(a, b)]);
@@ -110,6 +121,13 @@ bool ClearCells(SpriteRecord& sprite) {
     cell = 0;
   }
   return changed;
+}
+
+bool MirrorCells(SpriteRecord& sprite, int mode) {
+  if (mode != FlipVertical && mode != MirrorAntiDiagonal) return false;
+  SpriteRecord before = sprite;
+  TransformSprite(sprite, static_cast<TransformMode>(mode));
+  return std::memcmp(&before, &sprite, sizeof before) != 0;
 }
 
 }  // namespace paint

@@ -32,6 +32,12 @@ bool PaintRectangle(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t
 bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value);
 bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value);
 
+// The sprite as base (the grid as a stroke found it) with the shape drawn
+// on it: whether the sprite changed, so that a shape dragged back to where
+// it was rebuilds nothing.
+bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
+                    int a1, int b1, int8_t value);
+
 // The cells joined to (a, b) side by side that show its colour.
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);
 
@@ -40,5 +46,10 @@ bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);
 bool MoveBy(SpriteRecord& sprite, int da, int db);
 
 bool ClearCells(SpriteRecord& sprite);
+
+// The system's own mirrorings of the grid (TransformSprite's modes: 0
+// flips upside down, 1 mirrors about the anti-diagonal); false for another
+// mode or a grid the mirroring leaves as it was.
+bool MirrorCells(SpriteRecord& sprite, int mode);
 
 }  // namespace paint
