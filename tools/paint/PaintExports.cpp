@@ -132,7 +132,20 @@ EMSCRIPTEN_KEEPALIVE char* paint_buffer_data() { return g_painter.buffer.data();
 
 // -- the tools -------------------------------------------------------------
 
+// A stroke, or a whole change (mirror, move, clear), begins: the grid as
+// it finds it is the one its shapes draw over, the one a cancel gives back
+// and the one it is compared with at its end.
 EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painter.sprite; }
+// Whether any cell differs from the grid as the stroke found it: whether it
+// is a step to undo.
+EMSCRIPTEN_KEEPALIVE int paint_stroke_changed() {
+  return Changed(std::memcmp(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels,
+                             sizeof g_painter.sprite.Pixels) != 0);
+}
+// The stroke painted nothing after all: the cells as it found them.
+EMSCRIPTEN_KEEPALIVE void paint_stroke_cancel() {
+  std::memcpy(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels, sizeof g_painter.sprite.Pixels);
+}
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
   return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
 }

@@ -100,11 +100,11 @@ export class Painter {
     this.changed();
   }
 
+  // The stroke's end: a step to undo if it changed a cell (the module
+  // says, from the grid as the stroke found it).
   commitStroke() {
-    const pixels = this.core.pixels();
-    const before = this.history.current();
-    if (pixels.every((v, i) => v === before[i])) return false;
-    this.history.push(pixels);
+    if (!this.core.m._paint_stroke_changed()) return false;
+    this.history.push(this.core.pixels());
     this.dirty = true;
     this.changed();
     return true;
@@ -112,6 +112,7 @@ export class Painter {
 
   // One whole change of a tool that is not a stroke (mirror, move, clear).
   act(change) {
+    this.core.m._paint_stroke_begin();
     if (change()) this.commitStroke();
   }
 
