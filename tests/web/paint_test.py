@@ -10,6 +10,7 @@ import argparse
 import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -138,18 +139,20 @@ class PaintTest(web_test.PageTest):
             return [r.left, r.top, r.width, r.height]; })()""")
         return (box[0] + (a + 0.5) * box[2] / SIDE, box[1] + (b + 0.5) * box[3] / SIDE)
 
-    def mouse(self, kind, point, button="left", buttons=1):
+    def mouse(self, kind, point, button="left", buttons=1, modifiers=0):
         self.page.send("Input.dispatchMouseEvent", {
             "type": kind, "x": point[0], "y": point[1], "button": button,
-            "buttons": buttons if kind != "mouseReleased" else 0, "clickCount": 1})
+            "buttons": buttons if kind != "mouseReleased" else 0, "clickCount": 1,
+            "modifiers": modifiers})
 
-    def stroke(self, cells, button="left"):
+    def stroke(self, cells, button="left", modifiers=0):
         """A press on the first cell, moves to the others, the release."""
         points = [self.cell_point(*c) for c in cells]
-        self.mouse("mousePressed", points[0], button, 1 if button == "left" else 2)
+        held = 1 if button == "left" else 2
+        self.mouse("mousePressed", points[0], button, held, modifiers)
         for point in points[1:]:
-            self.mouse("mouseMoved", point, button, 1 if button == "left" else 2)
-        self.mouse("mouseReleased", points[-1], button)
+            self.mouse("mouseMoved", point, button, held, modifiers)
+        self.mouse("mouseReleased", points[-1], button, modifiers=modifiers)
         # Away from the grid, so that nothing is marked.
         self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 1, "y": 1})
         self.settle()
@@ -295,6 +298,28 @@ class StrokesTest(PaintTest):
         self.keys("i")
         self.stroke([(20, 20)])
         self.assertEqual(self.text("paint-colour"), "Colour 9")
+
+    def test_rectangle_outline_square_with_shift_one_step_each(self):
+        def outline(a0, b0, a1, b1):
+            return ([(a, b) for a in range(a0, a1 + 1) for b in (b0, b1)] +
+                    [(a, b) for b in range(b0, b1 + 1) for a in (a0, a1)])
+
+        self.open_painter()
+        self.keys("6", "q")
+        self.assertEqual(self.page.evaluate(
+            "document.querySelector('[data-tool=rectangle]').getAttribute('aria-pressed')"), "true")
+        # Only the last corner counts: the one before is undrawn.
+        self.stroke([(3, 4), (20, 25), (8, 12)])
+        rectangle = Sprite().paint(outline(3, 4, 8, 12), 6)
+        self.assert_sheet(rectangle, "a rectangle")
+        # Dragged up and left of its start, as a square of the longer side.
+        self.stroke([(27, 27), (25, 20)], modifiers=web_test.SHIFT)
+        square = rectangle.copy().paint(outline(20, 20, 27, 27), 6)
+        self.assert_sheet(square, "a square")
+        self.keys("ctrl+z")
+        self.assert_sheet(rectangle, "the square undone")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "the rectangle undone")
 
 
 class FilesTest(PaintTest):
@@ -733,6 +758,60 @@ class AddressTest(PaintTest):
         out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
         run_scftool("frames", path, "-o", out)
         return native.read_palette_png(out)[2]
+
+
+class StartTest(PaintTest):
+    """A painter that cannot start, or fails as it runs, says so where the
+    painter is; the viewer's problem line stays the viewer's."""
+
+    def test_without_its_program_it_says_so_in_place_of_the_painter(self):
+        bare = os.path.join(self.folders.name, "site-without-the-painters-program")
+        shutil.copytree(web_test.OPTIONS.site, bare,
+                        ignore=shutil.ignore_patterns("scfpaint.wasm*"))
+        site = web_test.Site(bare)
+        try:
+            self.page.navigate(site.url + "?paint")
+            self.page.wait_for("document.body.dataset.paint == 'failed'")
+            self.assertEqual(self.text("paint-problem"),
+                             "The painter could not start: its program (scfpaint.wasm) could not "
+                             "be loaded or run. Reload the page to try again.")
+            shown = self.page.evaluate("""[...document.getElementById('painter').children]
+                .filter((e) => getComputedStyle(e).display != 'none').map((e) => e.id)""")
+            self.assertEqual(shown, ["paint-problem"])
+        finally:
+            site.close()
+        # The program's 404 is the point here, not an error of the page.
+        logged = [e["entry"] for e in self.page.events_of("Log.entryAdded")
+                  if e["entry"]["level"] == "error"
+                  and "scfpaint.wasm" not in e["entry"].get("url", "")]
+        self.assertEqual(logged, [])
+        self.origin = site.url
+
+    def test_an_error_as_it_runs_is_said_in_the_painter(self):
+        self.open_painter()
+        self.page.evaluate("setTimeout(() => { throw new Error('a fault'); }, 0)")
+        self.page.evaluate("Promise.reject(new Error('a refusal')); 0")
+        self.settle()
+        self.page.wait_for("document.getElementById('paint-problem').textContent"
+                           ".includes('a refusal')")
+        self.assertEqual(self.text("paint-problem"),
+                         "Something went wrong in the painter (Error: a refusal). "
+                         "Save your sprite to a file, then reload the page.")
+        self.assertFalse(self.page.evaluate("document.getElementById('paint-problem').hidden"))
+        self.seen_faults = True
+
+    def assert_no_script_error(self):
+        if getattr(self, "seen_faults", False):
+            thrown = [e["exceptionDetails"]["exception"]["description"]
+                      for e in self.page.events_of("Runtime.exceptionThrown")]
+            self.assertEqual(len(thrown), 2, thrown)
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        if self.origin != self.site.url:
+            self.assertEqual(self.page.events_of("Runtime.exceptionThrown"), [])
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        super().assert_no_script_error()
 
 
 def main():

@@ -8,7 +8,7 @@
 // Everything read back is checked by the module (paint_restore_state)
 // before any of it is used.
 import { History } from './paint-history.js';
-import { NAME_BYTES, RECORD } from './paint-core.js';
+import { $, NAME_BYTES, RECORD } from './paint-core.js';
 
 const NAME = 'scfview-painter';
 const RETRY_FIRST = 500;  // ms before a failed write is written again
@@ -426,5 +426,146 @@ export class Store {
     } catch {
       return false;
     }
+  }
+}
+
+// What is kept of a stored state that did not check, by the module's bits
+// for the file and the sprite.
+const KEPT_PARTS = ['the painter starts with a new sprite', 'the file is kept',
+                    'the sprite is kept', 'the sprite and its file are kept'];
+
+// The painter's state in the store: read back at the start and whenever
+// another tab changes it, written after every change.
+export class PainterStorage {
+  constructor(painter) {
+    this.painter = painter;
+    this.store = new Store({
+      problem: (text) => this.say(text),
+      fine: () => this.say(''),
+      whole: () => this.whole(),
+      busy: () => painter.pointers.stroke !== null,
+      adopt: (kept) => this.adopt(kept),
+    });
+  }
+
+  open() { return this.store.open(); }
+
+  // At the start, what the last visit (or another tab) left, as far as it
+  // checks: nothing stored can keep the painter from starting.
+  async restore() {
+    const painter = this.painter;
+    const { core } = painter;
+    this.store.attach(core);
+    let kept;
+    try {
+      kept = await this.store.restore();
+    } catch (error) {
+      this.say(`What this browser kept of your work could not be used (${error}); ` +
+               'the painter starts with a new sprite.');
+      core.m._paint_new();
+      painter.history = new History([core.pixels()], 0, [null], core.m._paint_step_limit());
+      return;
+    }
+    if (!kept) return;
+    const { meta } = kept;
+    this.adoptFile(kept);
+    // The settings as this page writes them, each, or as they are.
+    if (meta.settings && typeof meta.settings === 'object') {
+      for (const name of Object.keys(painter.settings)) {
+        if (typeof meta.settings[name] === typeof painter.settings[name]) {
+          painter.settings[name] = meta.settings[name];
+        }
+      }
+    }
+    if (painter.tools.has(meta.tool)) painter.tools.current = meta.tool;
+    if (Number.isInteger(meta.colour) && meta.colour >= 0 && meta.colour < 16) {
+      painter.colour = meta.colour;
+    }
+    // A stroke the last visit did not finish is a step of its own.
+    const { history } = painter;
+    const pixels = core.pixels();
+    if (!pixels.every((v, i) => v === history.current()[i])) history.push(pixels);
+    if (kept.trouble) history.operations.push({ kind: 'whole' });
+    if (history.operations.length) this.keep();
+  }
+
+  // What another tab left in storage (or this tab's own write, as stored).
+  adopt(kept) {
+    const painter = this.painter;
+    const shownOf = () => [painter.history.index, painter.history.states.length, painter.dirty,
+                           painter.files.fileName];
+    const before = painter.core.record();
+    const shown = shownOf();
+    this.adoptFile(kept);
+    if (kept.trouble) {
+      painter.history.operations.push({ kind: 'whole' });
+      this.keep();
+    }
+    const after = painter.core.record();
+    const now = shownOf();
+    if (before.every((v, i) => v === after[i]) && shown.every((v, i) => v === now[i])) return;
+    painter.files.showFile();
+    painter.changed({ keep: false });
+    painter.files.showSaved();
+  }
+
+  adoptFile(kept) {
+    const painter = this.painter;
+    const { meta } = kept;
+    painter.history = kept.history;
+    if (typeof meta.dirty === 'boolean') painter.dirty = meta.dirty;
+    if (typeof meta.fileName === 'string' && meta.fileName) painter.files.fileName = meta.fileName;
+    if (kept.trouble) {
+      this.say(`What this browser kept of your work did not check (${kept.trouble}): ` +
+               `it is set aside, and ${KEPT_PARTS[kept.checks & 3]}.`);
+    }
+  }
+
+  // The tab's whole state, for storage that has none; every operation so
+  // far is in it.
+  whole() {
+    const painter = this.painter;
+    const { core, history } = painter;
+    history.takeOperations();
+    return {
+      file: core.take(core.m._paint_file_bytes()), editing: core.m._paint_editing(),
+      record: core.record(), states: history.states.slice(), index: history.index,
+    };
+  }
+
+  keep() {
+    const painter = this.painter;
+    this.store.save({
+      history: painter.history,
+      sprite: painter.core.record(),
+      meta: {
+        dirty: painter.dirty, fileName: painter.files.fileName,
+        settings: { ...painter.settings }, tool: painter.tools.current, colour: painter.colour,
+      },
+    });
+  }
+
+  // Nothing of this tab's is on its way: what other tabs did, now.
+  idle() { this.store.syncSoon(); }
+
+  // What went wrong with the browser's storage, beside the grid.
+  say(text) {
+    $('paint-storage').textContent = text;
+    $('paint-storage').hidden = !text;
+    const { dataset } = document.body;
+    if (!text) {
+      dataset.paintStorage = 'ok';
+      return;
+    }
+    dataset.paintStorage = 'failed';
+    dataset.paintStorageSaid = String(Number(dataset.paintStorageSaid || 0) + 1);
+  }
+
+  wire() {
+    this.store.persist().then((granted) => {
+      document.body.dataset.paintPersisted = String(granted);
+    });
+    // What is still queued goes to storage before the page does.
+    window.addEventListener('pagehide', () => this.store.flush());
   }
 }

@@ -1,6 +1,7 @@
 // The painter's way in: ?paint, a #sprite= link, or the viewer's Paint
 // button. Only this small file loads with the viewer; the painter itself
 // (painter.js and its module) loads when it is first opened.
+import { inPainter, setMode } from './mode.js';
 
 import { keepOffline } from './offline.js';
 
@@ -13,23 +14,52 @@ document.addEventListener('scfview-run', (event) => {
 });
 
 async function openPainter(file) {
-  document.body.dataset.mode = 'paint';
-  $('painter').hidden = false;
+  setMode('paint');
   const address = new URL(location.href);
   if (!address.searchParams.has('paint')) {
     address.searchParams.set('paint', '');
     history.replaceState(null, '', address.href.replace('paint=', 'paint'));
   }
   if (!painter) {
-    const { Painter } = await import('./painter.js');
-    painter = new Painter();
-    await painter.ready;
+    let made = null;
+    try {
+      const { Painter } = await import('./painter.js');
+      made = new Painter();
+      await made.ready;
+    } catch (error) {
+      cannotStart(made ? made.failure(error) : 'its scripts could not be loaded', error);
+      return;
+    }
+    painter = made;
     // A first visit to the painter keeps it offline too.
     keepOffline();
   }
   painter.reveal();
-  if (file) await painter.openBytes(file.name, file.bytes);
+  if (file) await painter.files.openBytes(file.name, file.bytes);
 }
+
+// Said where the painter would be, in place of it; the next Paint or
+// reload tries again.
+function cannotStart(why, error) {
+  const problem = $('paint-problem');
+  problem.textContent = `The painter could not start: ${why}. Reload the page to try again.`;
+  problem.hidden = false;
+  $('painter').dataset.failed = '';
+  document.body.dataset.paint = 'failed';
+  document.body.dataset.paintFailure = String((error && error.message) || error);
+}
+
+// What goes wrong while the painter shows is said in the painter (the
+// viewer's own problem line is hidden then).
+function unexpected(what) {
+  if (!inPainter()) return;
+  const problem = $('paint-problem');
+  problem.textContent = `Something went wrong in the painter (${what}). ` +
+                        'Save your sprite to a file, then reload the page.';
+  problem.hidden = false;
+}
+window.addEventListener('error', (event) => unexpected(event.message));
+window.addEventListener('unhandledrejection', (event) => unexpected(String(event.reason)));
 
 $('paint').addEventListener('click', () => {
   openPainter(viewed && viewed.bytes ? { name: viewed.name || 'test.SCF', bytes: viewed.bytes }
@@ -41,7 +71,8 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-history.js', 'paint-pointers.js', 'paint-views.js']) {
+                      'paint-files.js', 'paint-history.js', 'paint-pointers.js', 'paint-tools.js',
+                      'paint-views.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;
