@@ -11,6 +11,7 @@ set(SCFTOOL_SHARED_SOURCES
 # its edits, its file, the cells' places and the page's encoders. The
 # page's exports (PaintExports.cpp) are emscripten's alone.
 set(SCFPAINT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/paint/FileRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/FrameMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PageEncoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PaintFile.cpp

@@ -407,6 +407,117 @@ class FaultsTest(StoreTest):
         self.open_painter()  # the page itself, for the checks every test makes
 
 
+class RecordsTest(StoreTest):
+    def setUp(self):
+        super().setUp()
+        self.allow_downloads()
+
+    def sprite_of(self, path, record):
+        art = os.path.join(self.work, f"record-{paint_test.time.monotonic_ns()}.txt")
+        paint_test.run_scftool("export", path, "-o", art, f"--record={record}")
+        digits = ".123456789ABCDEF"
+        with open(art) as f:
+            rows = f.read().split()
+        return Sprite({(a, b): digits.index(rows[b][a]) for b in range(30) for a in range(30)
+                       if rows[b][a] != "."})
+
+    def scftool_file(self, records):
+        """The file scftool import --append makes of the records, in order."""
+        path = os.path.join(self.work, f"made-{paint_test.time.monotonic_ns()}.SCF")
+        for name, sprite in records:
+            art = path + f"-{len(name)}-{paint_test.time.monotonic_ns()}.txt"
+            with open(art, "w") as f:
+                f.write(sprite.art())
+            paint_test.run_scftool("import", art, "-o", path, "--append", f"--name={name}")
+        with open(path, "rb") as f:
+            return f.read(), path
+
+    def listed(self):
+        return self.page.evaluate("""[...document.querySelectorAll('#paint-records li')].map(
+            (li) => [...li.querySelectorAll('span')].map((s) => s.textContent).join(' | '))""")
+
+    def test_records_added_duplicated_deleted_moved_renamed_undone_and_saved(self):
+        several = os.path.join(web_test.EXAMPLES, "several.SCF")
+        circle, empty, square = (self.sprite_of(several, n) for n in (1, 2, 3))
+        self.open_painter()
+        self.choose(several)
+        row = lambda b: [(a, b) for a in range(2, 12)]  # noqa: E731
+        act = lambda name: self.click(f'[data-records="{name}"]')  # noqa: E731
+        blank = Sprite()
+        e1 = empty.copy().paint(row(0), 15)
+        n1 = blank.copy().paint(row(5), 15)
+        copy1 = n1.copy().paint(row(10), 15)
+        steps = [
+            # what, do, the file as (name, sprite), the record painted (from 0)
+            ("a stroke", lambda: self.stroke([row(0)[0], row(0)[-1]]),
+             [("circle", circle), ("", e1), ("square", square)], 1),
+            ("add", lambda: act("add"),
+             [("circle", circle), ("", e1), ("square", square), ("", blank)], 3),
+            ("a stroke on it", lambda: self.stroke([row(5)[0], row(5)[-1]]),
+             [("circle", circle), ("", e1), ("square", square), ("", n1)], 3),
+            ("rename", lambda: self.set_name("ship"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1)], 3),
+            ("duplicate", lambda: act("duplicate"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", n1)], 4),
+            ("a stroke on the copy", lambda: self.stroke([row(10)[0], row(10)[-1]]),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", copy1)], 4),
+            ("up", lambda: act("up"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", copy1), ("ship", n1)], 3),
+            ("delete the first", lambda: (self.click('#paint-records li[data-record="0"]'),
+                                          act("delete")),
+             [("", e1), ("square", square), ("ship", copy1), ("ship", n1)], 0),
+            # Back in time, whichever came last: the file's change or the
+            # painted record's own step.
+            ("undo the delete", lambda: self.keys("ctrl+z"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", copy1), ("ship", n1)], 0),
+            ("undo up", lambda: self.keys("ctrl+z"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", copy1)], 4),
+            ("undo the copy's stroke", lambda: self.keys("ctrl+z"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", n1)], 4),
+            ("undo duplicate", lambda: self.keys("ctrl+z"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1)], 3),
+            ("redo duplicate", lambda: self.keys("ctrl+y"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", n1)], 4),
+            ("redo the copy's stroke", lambda: self.keys("ctrl+y"),
+             [("circle", circle), ("", e1), ("square", square), ("ship", n1), ("ship", copy1)], 4),
+            ("redo up and delete", lambda: self.keys("ctrl+y", "ctrl+y"),
+             [("", e1), ("square", square), ("ship", copy1), ("ship", n1)], 0),
+        ]
+        for what, do, records, editing in steps:
+            with self.subTest(what):
+                do()
+                expected, path = self.scftool_file(records)
+                self.assertEqual(self.saved(), expected, "the saved file")
+                self.assertEqual(self.page.evaluate(
+                    "document.getElementById('paint-record').value"), str(editing))
+                self.assert_sheet(records[editing][1], f"{what}: the record painted")
+                listed = self.listed()
+                self.assertEqual(len(listed), len(records))
+                for i, (name, sprite) in enumerate(records):
+                    self.assertTrue(listed[i].startswith(f'{i + 1}: "{name}" | '
+                                                         f"{len(sprite.cells)} cells"), listed[i])
+                # The viewer's choice in scftool list's words, and marked.
+                says = paint_test.run_scftool("list", path).stdout.strip().splitlines()[-1]
+                self.assertEqual(self.text("paint-records-loads"), says)
+                chosen = int(says.split()[3].rstrip(",")) - 1
+                self.assertTrue(listed[chosen].endswith("scfview loads it"), listed[chosen])
+                self.assertEqual(sum(item.endswith("scfview loads it") for item in listed), 1)
+
+    def test_each_record_keeps_its_own_history(self):
+        self.open_painter()
+        self.click('[data-records="add"]')
+        for record, b in ((0, 3), (1, 7), (0, 11)):
+            self.click(f'#paint-records li[data-record="{record}"]')
+            self.stroke([(1, b), (20, b)])
+        # Record 2's stroke is kept when record 1's last is undone there.
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite().paint([(a, 3) for a in range(1, 21)], 15), "record 1, one undone")
+        self.click('#paint-records li[data-record="1"]')
+        self.assert_sheet(Sprite().paint([(a, 7) for a in range(1, 21)], 15), "record 2 as painted")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "record 2, its stroke undone")
+
+
 def main():
     return paint_test.main()
 

@@ -226,6 +226,31 @@ class PaintTest(web_test.PageTest):
                          "beforeunload")
         self.page.send("Page.handleJavaScriptDialog", {"accept": not stay})
 
+    def allow_downloads(self):
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.browser.send("Browser.setDownloadBehavior", {
+            "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
+
+    def saved(self, button="save"):
+        """Save (or another download), and the bytes of the file it downloaded."""
+        before = len(self.browser.events_of("Browser.downloadProgress"))
+        self.click(f'[data-act="{button}"]')
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                    if e["state"] == "completed"]
+            if done:
+                with open(os.path.join(self.downloads, done[0]["guid"]), "rb") as f:
+                    return f.read()
+            time.sleep(0.05)
+        self.fail("no download")
+
+    def set_name(self, text):
+        self.page.evaluate("""((text) => { const input = document.getElementById('paint-name');
+            input.value = text; input.dispatchEvent(new Event('input')); })(%s)""" % json.dumps(text))
+        self.settle()
+
     def text(self, element_id, page=None):
         return (page or self.page).evaluate(
             f"document.getElementById({json.dumps(element_id)}).textContent")
@@ -325,29 +350,7 @@ class StrokesTest(PaintTest):
 class FilesTest(PaintTest):
     def setUp(self):
         super().setUp()
-        self.downloads = os.path.join(self.work, "downloads")
-        os.makedirs(self.downloads)
-        self.browser.send("Browser.setDownloadBehavior", {
-            "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
-
-    def saved(self, button="save"):
-        """Save (or another download), and the bytes of the file it downloaded."""
-        before = len(self.browser.events_of("Browser.downloadProgress"))
-        self.click(f'[data-act="{button}"]')
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
-                    if e["state"] == "completed"]
-            if done:
-                with open(os.path.join(self.downloads, done[0]["guid"]), "rb") as f:
-                    return f.read()
-            time.sleep(0.05)
-        self.fail("no download")
-
-    def set_name(self, text):
-        self.page.evaluate("""((text) => { const input = document.getElementById('paint-name');
-            input.value = text; input.dispatchEvent(new Event('input')); })(%s)""" % json.dumps(text))
-        self.settle()
+        self.allow_downloads()
 
     def test_save_is_scftool_import_of_the_same_art(self):
         self.open_painter()

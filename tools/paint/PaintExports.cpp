@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileRecords.h"
 #include "FrameMap.h"
 #include "HostedSystem.h"
 #include "PageEncoders.h"
@@ -45,10 +46,28 @@ struct Painter {
   uint8_t palette[16][3]{};
   std::vector<host::IndexedImage> frames;  // of the last build
   std::string text;
+  std::string words;  // the loader's choice as scftool list says it
   std::string buffer;
 };
 
 Painter g_painter;
+
+// Record i as Save writes it: the sprite, for the one being painted.
+const SpriteRecord& RecordAt(int i) {
+  return static_cast<size_t>(i) == g_painter.editing ? g_painter.sprite
+                                                     : g_painter.file[static_cast<size_t>(i)];
+}
+
+// A record's colours row by row, as the grid shows them.
+const uint8_t* GridOf(const SpriteRecord& record) {
+  for (int b = 0; b < SpriteSide; ++b) {
+    for (int a = 0; a < SpriteSide; ++a) {
+      g_painter.grid[b * SpriteSide + a] =
+          static_cast<uint8_t>(paint::ShownColour(record.Pixels[CellIndex(a, b)]));
+    }
+  }
+  return g_painter.grid;
+}
 
 std::vector<SpriteRecord> FileWithSprite() {
   std::vector<SpriteRecord> file = g_painter.file;
@@ -184,15 +203,7 @@ EMSCRIPTEN_KEEPALIVE int paint_value_at(int a, int b) {
 // -- the pictures ------------------------------------------------------------
 
 // The grid's colours row by row, as the grid shows them.
-EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() {
-  for (int b = 0; b < SpriteSide; ++b) {
-    for (int a = 0; a < SpriteSide; ++a) {
-      g_painter.grid[b * SpriteSide + a] =
-          static_cast<uint8_t>(paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]));
-    }
-  }
-  return g_painter.grid;
-}
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() { return GridOf(g_painter.sprite); }
 
 // The sixteen frames of the sprite as the viewer loads it, as the sheet of
 // scftool frames; 0 with the reason in paint_text when they cannot be built.
@@ -298,11 +309,27 @@ EMSCRIPTEN_KEEPALIVE int paint_record_count() { return static_cast<int>(g_painte
 EMSCRIPTEN_KEEPALIVE int paint_editing() { return static_cast<int>(g_painter.editing); }
 // Record i's name, quoted as scftool shows it.
 EMSCRIPTEN_KEEPALIVE const char* paint_record_name(int i) {
-  const SpriteRecord& record = static_cast<size_t>(i) == g_painter.editing
-                                   ? g_painter.sprite
-                                   : g_painter.file[static_cast<size_t>(i)];
-  g_painter.text = scftool::QuotedName(record);
+  g_painter.text = scftool::QuotedName(RecordAt(i));
   return g_painter.text.c_str();
+}
+// The cells record i draws, as scftool list counts them.
+EMSCRIPTEN_KEEPALIVE int paint_record_cells(int i) {
+  return scftool::SummariseCells(RecordAt(i)).count;
+}
+// Record i's colours row by row, for its small picture.
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_record_grid(int i) { return GridOf(RecordAt(i)); }
+// Changes the file's records at the one painted, which follows (0 adds an
+// empty record at the end, 1 duplicates, 2 deletes, 3 moves up, 4 down): 0
+// with why in paint_text when it cannot be made.
+EMSCRIPTEN_KEEPALIVE int paint_change_records(int change) {
+  if (change < 0 || change > static_cast<int>(paint::RecordChange::kDown)) return 0;
+  g_painter.file[g_painter.editing] = g_painter.sprite;
+  if (!paint::ChangeRecords(g_painter.file, g_painter.editing,
+                            static_cast<paint::RecordChange>(change), g_painter.text)) {
+    return 0;
+  }
+  g_painter.sprite = g_painter.file[g_painter.editing];
+  return 1;
 }
 // Paints record i of the file instead; the one painted so far keeps its
 // changes in the file.
@@ -317,8 +344,11 @@ EMSCRIPTEN_KEEPALIVE void paint_pick(int i) {
 EMSCRIPTEN_KEEPALIVE int paint_viewer_choice() {
   paint::ViewerChoice choice = paint::ViewerChoiceOf(FileWithSprite());
   g_painter.text = choice.says;
+  g_painter.words = choice.words;
   return choice.index;
 }
+// What scftool list would say of that choice, as the last paint_viewer_choice found.
+EMSCRIPTEN_KEEPALIVE const char* paint_loader_words() { return g_painter.words.c_str(); }
 
 // The buffer holds the name typed, in UTF-8; 0 with the reason in paint_text.
 EMSCRIPTEN_KEEPALIVE int paint_set_name() {

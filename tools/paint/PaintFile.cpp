@@ -78,10 +78,14 @@ ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records) {
   std::remove(kViewerFile);
   if (!outcome.loaded) {
     choice.says = "the viewer stops: " + outcome.message;
+    choice.words = outcome.message.rfind("Sprite not found", 0) == 0
+                       ? scftool::LoaderWords(records, -1)
+                       : "the viewer's loader stops: " + outcome.message;
     return choice;
   }
   choice.index = scftool::ChosenIndex(records, "", outcome);
   choice.says = scftool::ChoiceReason(records, "", choice.index);
+  choice.words = scftool::LoaderWords(records, choice.index);
   return choice;
 }
 

@@ -32,6 +32,7 @@ std::string FileBytes(const std::vector<SpriteRecord>& records);
 struct ViewerChoice {
   int index = -1;
   std::string says;
+  std::string words;  // as scftool list says it
 };
 ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records);
 

@@ -69,4 +69,10 @@ std::string ChoiceReason(const std::vector<SpriteRecord>& records, const std::st
   return reason;
 }
 
+std::string LoaderWords(const std::vector<SpriteRecord>& records, int index) {
+  std::string words = "scfview loads " + ChoiceReason(records, "", index);
+  if (index < 0) words += "\nscfview stops with \"Sprite not found - TEST.SCF | \" and exit code 1";
+  return words;
+}
+
 }  // namespace scftool

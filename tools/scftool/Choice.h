@@ -19,4 +19,8 @@ int ChosenIndex(const std::vector<SpriteRecord>& records, const std::string& spr
 std::string ChoiceReason(const std::vector<SpriteRecord>& records, const std::string& spriteName,
                          int index);
 
+// What scftool list says of the record scfview loads from the file (index
+// as ChosenIndex gave it, -1 for none): one line, or two when it stops.
+std::string LoaderWords(const std::vector<SpriteRecord>& records, int index);
+
 }  // namespace scftool

@@ -91,10 +91,7 @@ int ListCommand(const std::vector<std::string>& args) {
   if (!outcome.loaded && outcome.message.rfind("Sprite not found", 0) != 0) {
     return Failure(host::Quoted(path) + ": the viewer's loader stopped: " + outcome.message);
   }
-  std::printf("scfview loads %s\n", ChoiceReason(records, "", index).c_str());
-  if (index < 0) {
-    std::printf("scfview stops with \"Sprite not found - TEST.SCF | \" and exit code 1\n");
-  }
+  std::printf("%s\n", LoaderWords(records, index).c_str());
   return kExitOk;
 }
 

@@ -107,6 +107,7 @@ export class PainterFiles {
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
+    this.painter.records.forget();
     this.painter.problem('');
     this.showFile();
     this.painter.changed();
@@ -172,11 +173,13 @@ export class PainterFiles {
 
   // The record's name, and what the viewer's loader makes of the file.
   setName(text) {
+    const before = this.painter.records.snapshot();
     this.painter.core.put(new TextEncoder().encode(text));
     if (!this.painter.core.m._paint_set_name()) {
       this.nameProblem(`Not taken: ${this.painter.core.text()}`);
       return;
     }
+    this.painter.records.renamed(before, text);
     this.nameProblem('');
     this.painter.dirty = true;
     this.showFile();
@@ -206,6 +209,7 @@ export class PainterFiles {
     const name = this.painter.core.text(m._paint_name_text());
     if (document.activeElement !== $('paint-name')) $('paint-name').value = name;
     this.showLoader();
+    this.painter.records.show();
   }
 
   showLoader() {
@@ -222,12 +226,7 @@ export class PainterFiles {
     document.body.dataset.paintLoads = String(chosen);
   }
 
-  pickRecord(i) {
-    this.painter.core.m._paint_pick(i);
-    this.painter.history.reset(this.painter.core.pixels());
-    this.showFile();
-    this.painter.changed();
-  }
+  pickRecord(i) { this.painter.records.pick(i); }
 
   showSaved(justSaved = false) {
     $('paint-saved').textContent = this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '';

@@ -181,7 +181,9 @@ export class Store {
     this.steps = new Map(historyChecks ? kept.ids.map((id, i) => [id, history.states[i]]) : []);
     this.fileId = fileChecks ? kept.meta.fileId ?? null : null;
     if (trouble) this.setAside(kept);
-    return { history, meta: kept.meta, trouble, checks };
+    // A file not the one the module held: another tab's, or this visit's first.
+    const newFile = fileChecks && !kept.held;
+    return { history, meta: kept.meta, trouble, checks, newFile };
   }
 
   limit() { return this.core.m._paint_step_limit(); }
@@ -512,7 +514,15 @@ export class PainterStorage {
   adoptFile(kept) {
     const painter = this.painter;
     const { meta } = kept;
-    painter.history = kept.history;
+    // The same history as this tab's keeps this tab's (it knows when each
+    // step was made); another's replaces it.
+    const local = painter.history;
+    const stored = kept.history;
+    const same = local.index === stored.index && local.states.length === stored.states.length &&
+      local.states.every((s, i) => s.every((v, j) => v === stored.states[i][j]));
+    if (same) local.ids = stored.ids;
+    else painter.history = stored;
+    if (kept.newFile && painter.records) painter.records.forget();
     if (typeof meta.dirty === 'boolean') painter.dirty = meta.dirty;
     if (typeof meta.fileName === 'string' && meta.fileName) painter.files.fileName = meta.fileName;
     if (kept.trouble) {

@@ -13,6 +13,7 @@ import { PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterRecords } from './paint-records.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
@@ -30,6 +31,7 @@ export class Painter {
     this.pointers = new PainterPointers(this);
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
+    this.records = new PainterRecords(this);
     this.storage = new PainterStorage(this);
     this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
@@ -59,6 +61,7 @@ export class Painter {
     this.starting = 'the work kept in this browser could not be read back';
     await keeping;
     await this.storage.restore();
+    this.records.forget();
     this.storage.wire();
     this.starting = 'its page could not be set up';
     this.applySettings();
@@ -89,6 +92,7 @@ export class Painter {
     document.body.dataset.paintBuilds = String(++this.builds);
     document.body.dataset.paintMemory = String(this.core.heap.length);
     this.views.show();
+    this.records.showPainted();
     if (keep) {
       this.storage.keep();
       this.files.showSaved();
@@ -121,14 +125,14 @@ export class Painter {
 
   undo() {
     this.pointers.cancelStroke();
-    if (!this.history.canUndo) return;
+    if (this.records.undo() || !this.history.canUndo) return;
     this.core.setPixels(this.history.undo());
     this.edited();
   }
 
   redo() {
     this.pointers.cancelStroke();
-    if (!this.history.canRedo) return;
+    if (this.records.redo() || !this.history.canRedo) return;
     this.core.setPixels(this.history.redo());
     this.edited();
   }
@@ -257,6 +261,7 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.records.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }
