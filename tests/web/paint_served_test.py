@@ -155,8 +155,13 @@ class ServedPageTest(unittest.TestCase):
         self.page.wait_for("file.presence.readyState === EventSource.OPEN")
         with self.assertRaises(subprocess.TimeoutExpired):
             run.process.wait(timeout=3)
-        # A reload is a tab gone and back within the grace.
+        # A reload is a tab gone and back within the grace; the page is now
+        # the offline worker's (as after the viewer has run once), and its
+        # stream still the tab's own.
+        self.page.evaluate("""navigator.serviceWorker.register('service-worker.js')
+            .then(() => navigator.serviceWorker.ready).then(() => true)""")
         self.open(run)
+        self.page.wait_for("navigator.serviceWorker.controller !== null")
         self.page.evaluate("file.keepAlive(), true")
         self.page.wait_for("file.presence.readyState === EventSource.OPEN")
         with self.assertRaises(subprocess.TimeoutExpired):
