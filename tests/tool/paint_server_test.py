@@ -210,6 +210,19 @@ class AccessTest(PaintServerTest):
                 status, _, body = run.request("GET", run.inside(target.lstrip("/")))
                 self.assertEqual(status, 404, body)
                 self.assertNotIn(b"not for the page", body)
+        # A link put in FILE's place later reads and writes nothing through it.
+        os.rename(path, path + ".old")
+        os.symlink(secret, path)
+        status, _, body = run.get_file()
+        self.assertEqual(status, 500)
+        self.assertIn(b"symbolic link", body)
+        self.assertNotIn(b"not for the page", body)
+        for version in ('"none"', run.get_file()[1].get("ETag", '"none"')):
+            status, _, body = run.save(sample(), version)
+            self.assertEqual(status, 500)
+            self.assertIn(b"symbolic link", body)
+        self.assertEqual(read(secret), b"not for the page")
+        self.assertTrue(os.path.islink(path))
         for method in ("PUT", "DELETE", "POST"):
             with self.subTest(method):
                 status, _, _ = run.request(method, run.inside("index.html"), b"x",
@@ -498,9 +511,10 @@ class CommandTest(PaintServerTest):
         with open(browser, "w") as f:
             f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {said}\necho noise\n')
         os.chmod(browser, 0o755)
+        # Several, as $BROWSER may list them: the first that starts.
         process = subprocess.Popen([OPTIONS.scftool, "paint", path], stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True,
-                                   env={**os.environ, "BROWSER": browser})
+                                   env={**os.environ, "BROWSER": f"no-such-browser:{browser}"})
         try:
             address = process.stdout.readline().strip()
             deadline = time.monotonic() + 20

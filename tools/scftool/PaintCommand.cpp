@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +57,13 @@ bool MakeToken(std::string& token) {
 }
 
 // The browser as its own program, never through a shell: the address is its
-// one argument. In a session of its own, so that the Ctrl+C that ends the
-// server leaves the browser open; its output kept off ours, whose first
-// line is the address.
+// one argument. $BROWSER may list several, separated by colons; the first
+// that starts is taken. In a session of its own, so that the Ctrl+C that
+// ends the server leaves the browser open; its output kept off ours, whose
+// first line is the address.
 pid_t OpenBrowser(const std::string& address, std::string& error) {
   const char* named = std::getenv("BROWSER");
-  std::string program = named != nullptr && named[0] != '\0' ? named : "xdg-open";
+  std::string list = named != nullptr && named[0] != '\0' ? named : "xdg-open";
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
@@ -77,15 +79,23 @@ pid_t OpenBrowser(const std::string& address, std::string& error) {
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::string argument = address;
-  char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = -1;
-  int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  size_t start = 0;
+  error = "$BROWSER names no program";
+  while (pid < 0 && start <= list.size()) {
+    size_t colon = std::min(list.find(':', start), list.size());
+    std::string program = list.substr(start, colon - start);
+    start = colon + 1;
+    if (program.empty()) continue;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    int failed = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    if (failed != 0) {
+      pid = -1;
+      error = "cannot start the browser " + host::Quoted(program) + ": " + std::strerror(failed);
+    }
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (failed != 0) {
-    error = "cannot start the browser " + host::Quoted(program) + ": " + std::strerror(failed);
-    return -1;
-  }
   return pid;
 }
 

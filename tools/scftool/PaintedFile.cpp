@@ -1,13 +1,17 @@
 #include "PaintedFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "LockedFile.h"
 #include "SpriteFile.h"
+#include "platform/host/files/InputFile.h"
+#include "platform/host/files/Quoted.h"
 
 namespace scftool {
 
@@ -27,12 +31,21 @@ std::string VersionOf(const std::string* bytes) {
 
 bool ReadPaintedFile(const std::string& path, PaintedRead& read, std::string& error) {
   read = PaintedRead{};
-  if (!ReadFileBytes(path, read.bytes, error)) {
-    if (::access(path.c_str(), F_OK) == 0 || errno != ENOENT) return false;
-    read.bytes.clear();
+  // Never through a link: what is read is the file that Save replaces, and
+  // a link put in its place cannot hand the page another file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
     read.version = VersionOf(nullptr);
     return true;
   }
+  if (fd < 0) {
+    error = host::Quoted(path) + (errno == ELOOP ? " is a symbolic link; give the file it names"
+                                                 : std::string(": ") + std::strerror(errno));
+    return false;
+  }
+  bool ok = host::ReadOpenInputFile(fd, path, kLargestSpriteFile, read.bytes, error);
+  ::close(fd);
+  if (!ok) return false;
   read.exists = true;
   read.version = VersionOf(&read.bytes);
   return true;
