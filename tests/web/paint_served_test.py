@@ -151,8 +151,8 @@ class ServedPageTest(unittest.TestCase):
     def test_it_lives_while_a_tab_holds_it_and_ends_a_grace_after_the_last(self):
         run = self.paint(data=sample(), env={"SCFTOOL_PAINT_IDLE_SECONDS": "1"})
         self.open(run)
-        self.page.evaluate("file.keepAlive(), true")
-        self.page.wait_for("file.presence.readyState === EventSource.OPEN")
+        self.assertIs(self.page.evaluate("served.keepAlive() === served.keepAlive()"), True)
+        self.page.wait_for("served.keepAlive().readyState === EventSource.OPEN")
         with self.assertRaises(subprocess.TimeoutExpired):
             run.process.wait(timeout=3)
         # A reload is a tab gone and back within the grace; the page is now
@@ -162,10 +162,15 @@ class ServedPageTest(unittest.TestCase):
             .then(() => navigator.serviceWorker.ready).then(() => true)""")
         self.open(run)
         self.page.wait_for("navigator.serviceWorker.controller !== null")
-        self.page.evaluate("file.keepAlive(), true")
-        self.page.wait_for("file.presence.readyState === EventSource.OPEN")
+        self.page.wait_for("served.keepAlive().readyState === EventSource.OPEN")
         with self.assertRaises(subprocess.TimeoutExpired):
             run.process.wait(timeout=2)
+        # The viewer showing (View, then a reload) holds it too.
+        self.page.navigate(run.address.replace("?paint&served", "?served"))
+        self.page.wait_for("document.body.dataset.state")
+        self.assertNotEqual(self.page.evaluate("document.body.dataset.mode"), "paint")
+        with self.assertRaises(subprocess.TimeoutExpired):
+            run.process.wait(timeout=3)
         self.browser.send("Target.closeTarget", {"targetId": self.target})
         self.target = None
         self.assertEqual(run.process.wait(timeout=20), 0)

@@ -3,7 +3,7 @@
 // loader makes of the file.
 import { inPainter, setMode } from './mode.js';
 import { $, base64url, download, fromBase64url, RECORD } from './paint-core.js';
-import { isServed, ServedFile } from './paint-served.js';
+import { isServed, keepAlive, ServedFile } from './paint-served.js';
 
 const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
@@ -103,7 +103,7 @@ export class PainterFiles {
   // kept in the browser that is not this file is replaced only if the user
   // says so. A file not there yet is a new sprite of that name.
   async openServed() {
-    this.served.keepAlive();
+    keepAlive();
     let got;
     try {
       got = await this.served.open();

@@ -27,20 +27,21 @@ async function reasonOf(response) {
   return text || `the server answered ${response.status}`;
 }
 
+// Tells the server a tab is open for as long as this page is, whichever
+// part of it shows: one stream a page, which the browser closes with the
+// tab and opens again after a break.
+let presence = null;
+export function keepAlive() {
+  presence ||= new EventSource(PRESENCE);
+  return presence;
+}
+
 const GONE = 'scftool paint, which served this page, is not running: start it again to save into the file';
 
 export class ServedFile {
   constructor() {
     this.name = 'sprite.SCF';
     this.version = null;  // the file's version as last read or saved
-    this.presence = null;
-  }
-
-  // Tells the server a tab is open for as long as this page is: a stream it
-  // holds, which the browser closes with the tab and opens again after a
-  // break.
-  keepAlive() {
-    if (!this.presence) this.presence = new EventSource(PRESENCE);
   }
 
   // The file as it is on disk: { name, bytes }, bytes null while there is

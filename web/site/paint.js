@@ -33,6 +33,9 @@ $('paint').addEventListener('click', () => {
 });
 
 const address = new URLSearchParams(location.search);
+// A page scftool paint serves keeps it running while it is open, the
+// viewer showing too (paint-served.js).
+if (address.has('served')) import('./paint-served.js').then((served) => served.keepAlive());
 if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
