@@ -21,7 +21,8 @@ const char kUsage[] =
     "  paint FILE                   the painter in the browser, FILE saved in place\n"
     "\n"
     "scftool COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 usage error.\n"
-    "Existing files are replaced only with --force. scftool --version: the version.\n";
+    "Existing files are replaced only with --force (paint saves into its FILE).\n"
+    "scftool --version: the version.\n";
 
 struct Command {
   const char* name;
