@@ -4,11 +4,14 @@ answered, what can be read and written through it, saves over a file that
 changed, a folder that is full, read-only or gone, two runs on one file, a
 tab gone mid-save, and how it ends.
 
-Usage: paint_server_test.py --scftool SCFTOOL --site SITE [unittest arguments]
-Exits 77 (skipped), saying why, without the site.
+Usage: paint_server_test.py --scftool SCFTOOL [unittest arguments]
+It runs a copy of SCFTOOL beside a small site of its own, as a build's
+tools/scftool finds ../web/site, so that it needs no web build and runs
+under the sanitizers too.
 """
 import argparse
 import contextlib
+import gzip
 import http.client
 import os
 import shutil
@@ -22,7 +25,6 @@ import threading
 import time
 import unittest
 
-SKIPPED = 77
 RECORD = 941
 OPTIONS = None
 EXAMPLES = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
@@ -133,7 +135,7 @@ class AccessTest(PaintServerTest):
         self.assertNotEqual(first.token, second.token)
         status, headers, body = first.request("GET", first.inside(""))
         self.assertEqual(status, 200)
-        self.assertIn(b"<html", body.lower())
+        self.assertEqual(body, SITE_FILES["index.html"])
         # Bound to 127.0.0.1 only: another address of this machine is not answered.
         addresses = {info[4][0] for info in socket.getaddrinfo(socket.gethostname(), None,
                                                                   socket.AF_INET)}
@@ -191,7 +193,7 @@ class AccessTest(PaintServerTest):
         secret = self.file("secret.txt", b"not for the page")
         path = self.file(data=sample())
         run = self.paint(path)
-        for name in ("index.html", "paint-served.js", "scfpaint.wasm", "samples/test.SCF"):
+        for name in SITE_FILES:
             with self.subTest(name):
                 status, headers, body = run.request("GET", run.inside(name))
                 self.assertEqual(status, 200)
@@ -228,8 +230,7 @@ class AccessTest(PaintServerTest):
                 status, _, _ = run.request(method, run.inside("index.html"), b"x",
                                            {"Origin": run.origin})
                 self.assertEqual(status, 405)
-        self.assertEqual(read(os.path.join(OPTIONS.site, "index.html"))[:15].lower(),
-                         b"<!doctype html>")
+        self.assertEqual(read(os.path.join(OPTIONS.site, "index.html")), SITE_FILES["index.html"])
 
     def test_requests_it_does_not_take_are_refused_and_it_goes_on(self):
         path = self.file(data=sample())
@@ -543,19 +544,42 @@ class CommandTest(PaintServerTest):
         self.assertFalse(os.path.exists(planted))
 
 
+# The staged site: a few files of each kind the page's site has.
+SITE_FILES = {
+    "index.html": b"<!doctype html><title>scfview</title>",
+    "page.js": b"export const page = 1;\n" * 40,
+    "paint-served.js": b"export const served = 1;\n",
+    "scfpaint.wasm": b"\0asm\1\0\0\0",
+    "samples/test.SCF": sample("test.SCF"),
+}
+
+
+def stage(scftool, folder):
+    """A copy of scftool at folder/tools/scftool with the site at folder/web/site."""
+    os.makedirs(os.path.join(folder, "tools"))
+    staged = os.path.join(folder, "tools", "scftool")
+    shutil.copy2(scftool, staged)
+    site = os.path.join(folder, "web", "site")
+    for name, data in SITE_FILES.items():
+        os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
+        write(os.path.join(site, name), data)
+    write(os.path.join(site, "page.js.gz"), gzip.compress(SITE_FILES["page.js"]))
+    return staged, site
+
+
+def run_tests(rest):
+    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
+    return 0 if program.result.wasSuccessful() else 1
+
+
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scftool", required=True)
-    parser.add_argument("--site", required=True)
     OPTIONS, rest = parser.parse_known_args()
-    OPTIONS.scftool = os.path.abspath(OPTIONS.scftool)
-    if not os.path.exists(os.path.join(OPTIONS.site, "scfpaint.wasm")):
-        print(f"SKIPPED: no web site at {OPTIONS.site}: the build needs emscripten "
-              "(scripts/build.sh installs it)")
-        return SKIPPED
-    program = unittest.main(argv=[sys.argv[0], "-v", *rest], exit=False)
-    return 0 if program.result.wasSuccessful() else 1
+    with tempfile.TemporaryDirectory(prefix="scftool-paint-stage-") as folder:
+        OPTIONS.scftool, OPTIONS.site = stage(os.path.abspath(OPTIONS.scftool), folder)
+        return run_tests(rest)
 
 
 if __name__ == "__main__":

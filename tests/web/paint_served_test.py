@@ -8,6 +8,7 @@ of another origin can do with the address (nothing).
 Usage: paint_served_test.py --site SITE --scftool SCFTOOL [unittest arguments]
 Exits 77 (skipped), saying why, without the site or chromium.
 """
+import argparse
 import http.server
 import json
 import os
@@ -205,10 +206,20 @@ class ServedPageTest(unittest.TestCase):
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--scftool", required=True)
+    options, rest = parser.parse_known_args()
+    options.scftool = os.path.abspath(options.scftool)
+    if not os.path.exists(os.path.join(options.site, "scfpaint.wasm")):
+        print(f"SKIPPED: no web site at {options.site}: the build needs emscripten "
+              "(scripts/build.sh installs it)")
+        return SKIPPED
     if not os.access(devtools.CHROMIUM, os.X_OK):
         print(f"SKIPPED: no {devtools.CHROMIUM} (scripts/test.sh installs chromium)")
         return SKIPPED
-    return paint_server_test.main()  # the same options and skips, these tests
+    paint_server_test.OPTIONS = options
+    return paint_server_test.run_tests(rest)
 
 
 if __name__ == "__main__":
