@@ -49,10 +49,10 @@ def write(path, data):
 class Painting:
     """One `scftool paint` run, and requests to it as the page sends them."""
 
-    def __init__(self, path, *options, env=None):
+    def __init__(self, path, *options, env=None, browser=False):
         self.path = path
         self.process = subprocess.Popen(
-            [OPTIONS.scftool, "paint", path, "--no-browser", *options],
+            [OPTIONS.scftool, "paint", path, *options, *(() if browser else ("--no-browser",))],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
             env={**os.environ, **(env or {})})
         self.address = self.process.stdout.readline().strip()
@@ -110,8 +110,8 @@ class PaintServerTest(unittest.TestCase):
             run.end()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def paint(self, path, *options, env=None):
-        run = Painting(path, *options, env=env)
+    def paint(self, path, *options, env=None, browser=False):
+        run = Painting(path, *options, env=env, browser=browser)
         self.runs.append(run)
         return run
 
@@ -542,6 +542,11 @@ class CommandTest(PaintServerTest):
         self.assertIn("cannot start the browser", err)
         self.assertIn("open the address yourself", err)
         self.assertFalse(os.path.exists(planted))
+        # A browser that starts and fails is said too, with the address.
+        run = self.paint(path, env={"BROWSER": "false"}, browser=True)
+        said = [run.process.stderr.readline() for _ in range(2)]
+        self.assertEqual(said[1], f"scftool: the browser did not open; open {run.address} yourself\n")
+        self.assertEqual(run.get_file()[0], 200)
 
 
 # The staged site: a few files of each kind the page's site has.

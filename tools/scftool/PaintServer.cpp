@@ -121,6 +121,29 @@ void WriteSome(Connection& c, Clock::time_point now) {
   }
 }
 
+void AcceptAll(int listener, std::list<Connection>& connections) {
+  for (;;) {
+    int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (connections.size() >= kMostConnections) {
+      ::close(fd);
+      continue;
+    }
+    connections.push_back(Connection{});
+    connections.back().fd = fd;
+  }
+}
+
+// Whether the browser's program has ended, saying so if it failed.
+bool BrowserEnded(pid_t browser, const std::string& address) {
+  int status = 0;
+  if (::waitpid(browser, &status, WNOHANG) != browser) return false;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "scftool: the browser did not open; open %s yourself\n", address.c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 PaintServer::PaintServer(PaintServing serving) : serving_(std::move(serving)) {}
@@ -180,14 +203,7 @@ std::string PaintServer::Run() {
           std::string("ended by ") + (g_endSignal == SIGINT ? "Ctrl+C" : strsignal(g_endSignal));
       break;
     }
-    int status = 0;
-    if (serving_.browser > 0 && ::waitpid(serving_.browser, &status, WNOHANG) == serving_.browser) {
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "scftool: the browser did not open; open %s yourself\n",
-                     Address().c_str());
-      }
-      serving_.browser = -1;
-    }
+    if (serving_.browser > 0 && BrowserEnded(serving_.browser, Address())) serving_.browser = -1;
     Clock::time_point now = Clock::now();
     size_t tabs = 0;
     for (const Connection& c : connections) tabs += c.presence ? 1 : 0;
@@ -218,18 +234,7 @@ std::string PaintServer::Run() {
     }
     now = Clock::now();
 
-    if (ready > 0 && (polled[0].revents & POLLIN) != 0) {
-      for (;;) {
-        int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
-        if (connections.size() >= kMostConnections) {
-          ::close(fd);
-          continue;
-        }
-        connections.push_back(Connection{});
-        connections.back().fd = fd;
-      }
-    }
+    if (ready > 0 && (polled[0].revents & POLLIN) != 0) AcceptAll(listener_, connections);
     size_t k = 1;
     for (Connection& c : connections) {
       short revents = k < polled.size() && polled[k].fd == c.fd ? polled[k].revents : 0;
