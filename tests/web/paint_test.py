@@ -724,12 +724,14 @@ class InPlaceTest(PaintTest):
 
     def assert_no_script_error(self):
         # The server's refusals of a save and its 404 for a file not there
-        # yet are answers the page reads, not faults; the browser logs them.
+        # yet are answers the page reads, not faults, and so is a server
+        # ended on purpose; the browser logs them.
         with self.browser.changed:
             self.browser.events[:] = [
                 e for e in self.browser.events
                 if not (e["method"] == "Log.entryAdded" and
-                        e["params"]["entry"].get("url", "").endswith("/served/file"))]
+                        e["params"]["entry"].get("url", "").endswith(
+                            ("/served/file", "/served/presence")))]
         super().assert_no_script_error()
 
     def save_answering(self, *answers):
@@ -830,6 +832,32 @@ class InPlaceTest(PaintTest):
         self.assertEqual(paint_server_test.read(run.path),
                          self.record_after(original, 1, [(9, 9), (9, 10)], 15, "ship"))
         self.assertEqual(self.text("paint-saved"), "Saved")
+
+    def test_with_the_server_gone_a_save_downloads_a_copy_and_says_so(self):
+        downloads = os.path.join(self.work, "downloads")
+        os.makedirs(downloads)
+        self.browser.send("Browser.setDownloadBehavior", {
+            "behavior": "allowAndName", "downloadPath": downloads, "eventsEnabled": True})
+        original = paint_server_test.sample("test.SCF")
+        run = self.serve("ship.SCF", original)
+        self.stroke([(6, 6)])
+        self.assertEqual(run.end(), 0)
+        before = len(self.browser.events_of("Browser.downloadProgress"))
+        self.assertEqual(self.save_answering(), "failed")
+        said = self.text("paint-saved")
+        self.assertIn("Not saved into ship.SCF: scftool paint, which served this page, is not "
+                      "running; a copy was downloaded instead", said)
+        deadline = time.monotonic() + 20
+        while not [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                   if e["state"] == "completed"]:
+            self.assertLess(time.monotonic(), deadline, "no download")
+            time.sleep(0.05)
+        done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                if e["state"] == "completed"][0]
+        self.assertEqual(paint_server_test.read(os.path.join(downloads, done["guid"])),
+                         self.record_after(original, 1, [(6, 6)], 15, "ship"))
+        self.assertEqual(paint_server_test.read(run.path), original)
+        self.assertEqual(self.data("paintDirty"), "true")
 
     def test_a_file_not_there_yet_is_a_new_sprite_made_by_the_first_save(self):
         run = self.serve("new.SCF")

@@ -182,6 +182,12 @@ export class PainterFiles {
     $('paint-saved').textContent = `Saving to ${this.fileName}…`;
     const result = await this.served.save(bytes);
     this.saveProblem = result.saved ? '' : result.message;
+    if (result.gone) {
+      // Nothing to save into: a copy downloaded, so that no work is lost
+      // with the server; the file itself is still to be saved.
+      download(this.fileName, bytes, 'application/octet-stream');
+      this.saveProblem += `; a copy was downloaded instead (run scftool paint ${this.fileName} again to save into it).`;
+    }
     // Painting during the save is still to be saved.
     if (result.saved && same(core.take(core.m._paint_save()), bytes)) this.painter.dirty = false;
     this.painter.storage.keep();

@@ -36,7 +36,7 @@ export function keepAlive() {
   return presence;
 }
 
-const GONE = 'scftool paint, which served this page, is not running: start it again to save into the file';
+const GONE = 'scftool paint, which served this page, is not running';
 
 export class ServedFile {
   constructor() {
@@ -51,7 +51,7 @@ export class ServedFile {
     try {
       response = await fetch(FILE, { cache: 'no-store' });
     } catch {
-      throw new Error(GONE);
+      throw new Error(`${GONE}: start it again`);
     }
     this.name = nameOf(response, this.name);
     if (response.status === 404 && response.headers.get('ETag')) {
@@ -65,7 +65,8 @@ export class ServedFile {
 
   // Writes bytes over the version last read or saved. When the file changed
   // on disk since, confirm(why) is asked whether to replace it anyway.
-  // Returns { saved: true } or { saved: false, message } for beside Save.
+  // Returns { saved: true } or { saved: false, message } for beside Save,
+  // with gone set when the server is not there to save at all.
   async save(bytes, confirm = (why) => window.confirm(`${why}. Save this sprite over it?`)) {
     for (;;) {
       let response;
@@ -75,7 +76,7 @@ export class ServedFile {
           headers: { 'If-Match': this.version || '"none"', 'Content-Type': 'application/octet-stream' },
         });
       } catch {
-        return { saved: false, message: `Not saved: ${GONE}.` };
+        return { saved: false, gone: true, message: `Not saved into ${this.name}: ${GONE}` };
       }
       if (response.status === 204) {
         this.version = response.headers.get('ETag');
