@@ -115,7 +115,7 @@ std::string Compress(const std::string& data) {
 
 }  // namespace
 
-std::string EncodeLeanPalettePng(const IndexedImage& image) {
+std::string EncodeLeanPalettePng(const IndexedImage& image, bool withClear) {
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string header;
   PutBigEndian(header, static_cast<uint32_t>(image.width));
@@ -128,7 +128,9 @@ std::string EncodeLeanPalettePng(const IndexedImage& image) {
     palette += static_cast<char>(rgb >> 8);
     palette += static_cast<char>(rgb);
   }
+  if (withClear) palette += std::string(3, '\0');
   PutChunk(png, "PLTE", palette);
+  if (withClear) PutChunk(png, "tRNS", std::string(kClearIndex, '\xFF') + '\0');
   std::string rows;
   rows.reserve(static_cast<size_t>(image.height) * (image.width + 1));
   for (int y = 0; y < image.height; ++y) {

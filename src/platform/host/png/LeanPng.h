@@ -8,6 +8,9 @@
 
 namespace host {
 
-std::string EncodeLeanPalettePng(const IndexedImage& image);
+// With withClear the palette has a seventeenth entry, kClearIndex, a pixel
+// that is fully transparent, so that black (colour 0) stays opaque black.
+constexpr uint8_t kClearIndex = 16;
+std::string EncodeLeanPalettePng(const IndexedImage& image, bool withClear = false);
 
 }  // namespace host
