@@ -1,5 +1,7 @@
 #include "EngineExport.h"
 
+#include <memory>
+
 #include "HostedSystem.h"
 #include "Pictures.h"
 #include "paint/FrameMap.h"
@@ -19,15 +21,15 @@ bool ChosenFrames(const SpriteRecord& record, const SheetChoices& choices,
                   std::vector<host::IndexedImage>& frames, std::string& error) {
   FrameSet set = BuildFrameSet(record);
   if (!set.built) return error = set.message, false;
-  paint::ShownCells shown{};
-  if (choices.transparent && !paint::FindShownCells(record, shown)) {
+  auto shown = std::make_unique<paint::ShownCells>();  // 40 KB: not on the page's small stack
+  if (choices.transparent && !paint::FindShownCells(record, *shown)) {
     return error = "the frames could not be built", false;
   }
   frames.clear();
   for (size_t k = 0; k < 16; ++k) {
     host::IndexedImage frame = set.frames[k];
     for (size_t p = 0; p < frame.pixels.size() && choices.transparent; ++p) {
-      if (shown[k][p] == paint::kOutside) frame.pixels[p] = host::kClearIndex;
+      if ((*shown)[k][p] == paint::kOutside) frame.pixels[p] = host::kClearIndex;
     }
     frames.push_back(ScaledAsShown(frame, choices.scale, choices.squareAspect));
   }
