@@ -13,10 +13,11 @@ set(SCFTOOL_SHARED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scftool/SpriteFile.cpp
 )
 # The painter's C++ (tools/paint) that is the same in the page and natively:
-# its edits, its file and the page's encoders (the cells' places are shared
+# its edits, its file, its downloads for engines and the page's encoders (the cells' places are shared
 # with scftool, above). The page's exports (PaintExports.cpp) are
 # emscripten's alone.
 set(SCFPAINT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/paint/EngineDownloads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PageEncoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PaintFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/SpriteEdits.cpp

@@ -8,12 +8,14 @@ Exits 77 (skipped), saying why, without the site or chromium.
 """
 import argparse
 import base64
+import io
 import json
 import os
 import subprocess
 import sys
 import time
 import unittest
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
@@ -379,6 +381,46 @@ class FilesTest(PaintTest):
         self.assertEqual(native.read_palette_png(png), native.read_palette_png(path + ".png"))
         with open(path + ".gif", "rb") as f:
             self.assertEqual(self.saved("gif"), f.read())
+        self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
+
+    def test_export_for_engines_is_scftool_frames_byte_for_byte(self):
+        self.open_painter()
+        sprite = Sprite().paint([(a, b) for a in range(4, 26) for b in range(8, 20)], 6)
+        self.keys("6", "l")
+        for b in range(8, 20):
+            self.stroke([(4, b), (25, b)])
+        path = self.sprite_file(sprite)
+        made = os.path.join(self.work, "made")
+        os.makedirs(made)
+        # The sheet with every data file, then the single frames, each with
+        # other choices, as a user sets the export's form.
+        cases = [("engines", "3", "4:3", "transparent", ["json", "tres", "atlas"]),
+                 ("frames-zip", "2", "square", "black", [])]
+        for button, scale, aspect, background, kinds in cases:
+            with self.subTest(button):
+                self.page.evaluate("""(([scale, aspect, background, kinds]) => {
+                    document.getElementById('paint-export-scale').value = scale;
+                    document.getElementById('paint-export-aspect').value = aspect;
+                    document.getElementById('paint-export-background').value = background;
+                    for (const kind of ['json', 'tres', 'atlas'])
+                      document.getElementById(`paint-export-${kind}`).checked = kinds.includes(kind);
+                })(%s)""" % json.dumps([scale, aspect, background, kinds]))
+                choices = ["--scale", scale, "--aspect", aspect, "--background", background]
+                if kinds:
+                    for kind in kinds:
+                        run_scftool("frames", path, "-o", os.path.join(made, "sprite.png"),
+                                    "--data", os.path.join(made, f"sprite.{kind}"), *choices,
+                                    "--force")
+                    expected = ["sprite.png"] + [f"sprite.{kind}" for kind in kinds]
+                else:
+                    run_scftool("frames", path, "--dir", os.path.join(made, "frames"), *choices)
+                    expected = [f"frames/frame-{k:02d}.png" for k in range(1, 17)]
+                with zipfile.ZipFile(io.BytesIO(self.saved(button))) as zip:
+                    self.assertIsNone(zip.testzip())
+                    self.assertEqual(zip.namelist(), [name.split("/")[-1] for name in expected])
+                    for name in expected:
+                        with open(os.path.join(made, name), "rb") as f:
+                            self.assertEqual(zip.read(name.split("/")[-1]), f.read(), name)
         self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
 
     def test_a_file_of_several_records_keeps_the_others(self):

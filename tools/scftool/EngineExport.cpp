@@ -1,5 +1,6 @@
 #include "EngineExport.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "HostedSystem.h"
@@ -38,6 +39,12 @@ bool ChosenFrames(const SpriteRecord& record, const SheetChoices& choices,
 
 std::string FramesPng(const host::IndexedImage& image, const SheetChoices& choices) {
   return host::EncodeLeanPalettePng(image, choices.transparent);
+}
+
+std::string FrameFileName(int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%02d.png", k);
+  return name;
 }
 
 bool ExportForEngines(const SpriteRecord& record, const SheetChoices& choices,

@@ -31,6 +31,9 @@ bool ChosenFrames(const SpriteRecord& record, const SheetChoices& choices,
 // page has too, so that both write the same bytes.
 std::string FramesPng(const host::IndexedImage& image, const SheetChoices& choices);
 
+// The name of frame k (from 1) among sixteen PNGs: frame-01.png ...
+std::string FrameFileName(int k);
+
 struct DataRequest {
   DataKind kind;
   std::string imageName;  // the sheet, from the data file's folder

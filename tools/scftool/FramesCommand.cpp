@@ -51,11 +51,7 @@ const char kFramesHelp[] =
 
 namespace {
 
-std::string FrameFileName(const std::string& folder, int k) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/frame-%02d.png", k);
-  return folder + name;
-}
+std::string FramePath(const std::string& folder, int k) { return folder + "/" + FrameFileName(k); }
 
 // The sheet's path from the data file's folder: its bare name beside it.
 std::string ImageNameFrom(const std::string& data, const std::string& sheet) {
@@ -144,7 +140,7 @@ int WriteFolder(const FramesRequest& request, const std::vector<host::IndexedIma
   }
   std::vector<host::OutputBytes> files;
   for (size_t k = 0; k < 16; ++k) {
-    files.push_back({FrameFileName(request.folder, static_cast<int>(k) + 1),
+    files.push_back({FramePath(request.folder, static_cast<int>(k) + 1),
                      FramesPng(frames[k], request.choices)});
   }
   std::string error;
@@ -171,7 +167,7 @@ int FramesCommand(const std::vector<std::string>& args) {
   // Before the work: a folder still to be made holds nothing in the way.
   std::string error;
   for (int k = 1; k <= 16 && !request.folder.empty() && PathExists(request.folder); ++k) {
-    if (!MayWrite(FrameFileName(request.folder, k), request.force, error)) return Failure(error);
+    if (!MayWrite(FramePath(request.folder, k), request.force, error)) return Failure(error);
   }
   for (const std::string& path : {request.output, request.data}) {
     if (!path.empty() && !MayWrite(path, request.force, error)) return Failure(error);

@@ -206,6 +206,9 @@ export class Painter {
       case 'png':
       case 'gif':
         return files.exportFrames(name);
+      case 'engines':
+      case 'frames-zip':
+        return files.exportForEngines(name === 'engines');
       default: return undefined;
     }
   }
