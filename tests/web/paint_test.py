@@ -375,10 +375,8 @@ class FilesTest(PaintTest):
         path = self.sprite_file(sprite)
         run_scftool("frames", path, "-o", path + ".png")
         run_scftool("frames", path, "-o", path + ".gif")
-        png = os.path.join(self.work, "page.png")
-        with open(png, "wb") as f:
-            f.write(self.saved("png"))
-        self.assertEqual(native.read_palette_png(png), native.read_palette_png(path + ".png"))
+        with open(path + ".png", "rb") as f:
+            self.assertEqual(self.saved("png"), f.read())
         with open(path + ".gif", "rb") as f:
             self.assertEqual(self.saved("gif"), f.read())
         self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
