@@ -57,17 +57,22 @@ def png_size(path):
 class Case:
     """One sheet and its data file of each kind, in a folder of its own."""
 
-    def __init__(self, folder, scale, aspect, background):
-        self.name = f"scale {scale}, {aspect}, {background}"
+    def __init__(self, folder, scale, aspect, background, apart=False):
+        self.name = f"scale {scale}, {aspect}, {background}" + (", apart" if apart else "")
         self.folder, self.scale, self.aspect, self.background = folder, scale, aspect, background
-        os.makedirs(folder)
+        # Apart: the sheet and its data files in folders side by side.
+        self.sheet, self.data_folder = ("art/views.png", "data/") if apart else ("views.png", "")
+        for made in (folder, os.path.join(folder, "art"), os.path.join(folder, "data")):
+            os.makedirs(made)
         with open(os.path.join(folder, "test.SCF"), "wb") as f:
             f.write(sprite_record())
         for kind in ("json", "tres", "atlas"):
-            self.scftool("frames", "test.SCF", "-o", "views.png", "--data", f"views.{kind}",
+            self.scftool("frames", "test.SCF", "-o", self.sheet, "--data", self.data(kind),
                          "--scale", str(scale), "--aspect", aspect, "--background", background,
                          "--force")
-        self.width, self.height = png_size(self.path("views.png"))
+        self.width, self.height = png_size(self.path(self.sheet))
+        # How the data files name the sheet.
+        self.sheet_named = os.path.relpath(self.sheet, self.data_folder or ".")
         # Where the frames are by the sheet's own shape, not by any data file.
         self.frame_width, self.frame_height = self.width // 4, self.height // 4
         self.rects = [[(k % 4) * self.frame_width, (k // 4) * self.frame_height,
@@ -75,6 +80,9 @@ class Case:
 
     def path(self, name):
         return os.path.join(self.folder, name)
+
+    def data(self, kind):
+        return f"{self.data_folder}views.{kind}"
 
     def scftool(self, *args):
         subprocess.run([OPTIONS.scftool, *args], cwd=self.folder, check=True,
@@ -92,7 +100,7 @@ class Case:
 def break_data(case, kind, how):
     """The data file with frame 5 shifted one pixel right, or frames 3 and 4
     swapped, as a hand edit or a wrong exporter would leave it."""
-    text = case.read(f"views.{kind}")
+    text = case.read(case.data(kind))
     pattern = {
         "json": r'"frame": \{ "x": (\d+), "y": (\d+)',
         "tres": r"region = Rect2\( (\d+), (\d+)",
@@ -107,7 +115,7 @@ def break_data(case, kind, how):
         third, fourth = found[3], found[4]
         text = (text[:third.start()] + fourth.group(0) + text[third.end():fourth.start()] +
                 third.group(0) + text[fourth.end():])
-    case.write(f"views.{kind}", text)
+    case.write(case.data(kind), text)
 
 
 def played_problems(played, start_ms=0):
@@ -162,9 +170,9 @@ const whichCell = (pixels, cells) => cells.findIndex((cell) => same(cell, pixels
 
 PHASER_CHECK = PAGE_HELPERS + """
 (async () => {
-  const { rects, width, height, steps, stepMs } = %s;
+  const { rects, width, height, steps, stepMs, sheetUrl, dataUrl } = %s;
   await loadScript('phaser.min.js');
-  const cells = await sheetCells('views.png', rects);
+  const cells = await sheetCells(sheetUrl, rects);
   const scene = await new Promise((created) => {
     // Twice the frame: a camera of an odd size sits half a pixel off, which
     // Phaser's pixel rounding makes a whole one.
@@ -172,7 +180,7 @@ PHASER_CHECK = PAGE_HELPERS + """
       type: Phaser.CANVAS, width: 2 * width, height: 2 * height, pixelArt: true, transparent: true,
       banner: false, audio: { noAudio: true },
       scene: {
-        preload() { this.load.aseprite('views', 'views.png', 'views.json'); },
+        preload() { this.load.aseprite('views', sheetUrl, dataUrl); },
         create() { created(this); },
       },
     });
@@ -213,14 +221,14 @@ PHASER_CHECK = PAGE_HELPERS + """
 
 PIXI_CHECK = PAGE_HELPERS + """
 (async () => {
-  const { rects, width, height, steps, stepMs } = %s;
+  const { rects, width, height, steps, stepMs, sheetUrl, dataUrl } = %s;
   await loadScript('pixi.min.js');
-  const cells = await sheetCells('views.png', rects);
+  const cells = await sheetCells(sheetUrl, rects);
   PIXI.TextureSource.defaultOptions.scaleMode = 'nearest';
   const app = new PIXI.Application();
   await app.init({ width, height, backgroundAlpha: 0, preference: 'webgl', antialias: false,
                    autoStart: false, preserveDrawingBuffer: true, resolution: 1 });
-  const sheet = await PIXI.Assets.load('views.json');
+  const sheet = await PIXI.Assets.load(dataUrl);  // the sheet as the data file names it
   const names = Object.keys(sheet.textures);
   const frameRects = names.map((name) => {
     const frame = sheet.textures[name].frame;
@@ -262,7 +270,7 @@ var elapsed = 0.0
 var played = []
 
 func _init():
-	var frames = load("res://views.tres")
+	var frames = load("res://%s")
 	var regions = []
 	var sheets = []
 	for k in range(frames.get_frame_count("views")):
@@ -361,6 +369,10 @@ class EngineChecks:
             with self.subTest(case.name):
                 self.assertEqual(self.problems(case), [])
 
+    def test_a_data_file_in_another_folder_finds_the_sheet(self):
+        case = Case(os.path.join(self.temporary, "apart"), 2, "square", "black", apart=True)
+        self.assertEqual(self.problems(case), [])
+
     def test_a_broken_data_file_fails(self):
         for how in ("shifted", "swapped"):
             with self.subTest(how):
@@ -389,7 +401,7 @@ class BrowserChecks(EngineChecks):
             step_ms = 10
             geometry = {"rects": case.rects, "width": case.frame_width,
                         "height": case.frame_height, "steps": PLAYED_MS // step_ms,
-                        "stepMs": step_ms}
+                        "stepMs": step_ms, "sheetUrl": case.sheet, "dataUrl": case.data("json")}
             result = self.page.evaluate(self.check(geometry))
         finally:
             served.close()
@@ -418,12 +430,13 @@ class GodotTest(EngineChecks, unittest.TestCase):
     def problems(self, case):
         project = case.path("godot")
         os.makedirs(project, exist_ok=True)
-        for name in ("views.png", "views.tres"):
-            shutil.copy(case.path(name), project)
+        for name in (case.sheet, case.data("tres")):
+            os.makedirs(os.path.dirname(os.path.join(project, name)), exist_ok=True)
+            shutil.copy(case.path(name), os.path.join(project, name))
         with open(os.path.join(project, "project.godot"), "w") as f:
             f.write('config_version=4\n\n[application]\nconfig/name="engine check"\n')
         with open(os.path.join(project, "check.gd"), "w") as f:
-            f.write(GODOT_CHECK % PLAYED_MS)
+            f.write(GODOT_CHECK % (case.data("tres"), PLAYED_MS))
         godot = [OPTIONS.godot, "--path", project]
         # Godot's settings and caches of its own, not the user's, nor shared
         # with another run at the same time.
@@ -447,7 +460,8 @@ class GodotTest(EngineChecks, unittest.TestCase):
                             f"speed {result['speed']}")
         if result["regions"] != case.rects:
             problems.append(f"regions {result['regions']}")
-        if any(sheet != ["res://views.png", case.width, case.height] for sheet in result["sheets"]):
+        sheet = ["res://" + case.sheet, case.width, case.height]
+        if any(named != sheet for named in result["sheets"]):
             problems.append(f"textures {result['sheets'][:2]}")
         starts = [rect[:2] for rect in case.rects]
         frames = [[time, starts.index(shown) if shown in starts else -1] for time, shown in played]
@@ -460,13 +474,13 @@ class AtlasTest(EngineChecks, unittest.TestCase):
 
     def problems(self, case):
         run = subprocess.run(["node", "--input-type=module", "-e", ATLAS_CHECK,
-                              case.path("views.atlas")],
+                              case.path(case.data("atlas"))],
                              cwd=OPTIONS.packages, capture_output=True, text=True, timeout=60)
         if run.returncode != 0:
             return [f"spine-core did not read the atlas: {run.stderr[-400:]}"]
         atlas = json.loads(run.stdout)
         problems = []
-        if atlas["pages"] != [["views.png", case.width, case.height]]:
+        if atlas["pages"] != [[case.sheet_named, case.width, case.height]]:
             problems.append(f"pages {atlas['pages']}")
         w, h = case.frame_width, case.frame_height
         expected = [["views", k, x, y, w, h, w, h, 0, 0, 0] for k, (x, y, _, _) in
