@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 
@@ -87,6 +88,26 @@ TEST(EngineExport, TransparentWhereNoCellLands) {
     }
     EXPECT_GT(transparent, clear.width * clear.height / 2);
     EXPECT_GT(blackCells, 16 * 5 * scale);
+    // The sixteen PNGs of --dir are the sheet's cells.
+    std::vector<std::string> args = {"frames", "black.SCF",    "--dir",
+                                     "f",      "--background", "transparent"};
+    args.insert(args.end(), choices.begin(), choices.end());
+    ASSERT_EQ(RunTool(args, dir.path()).exitCode, 0);
+    int w = clear.width / 4, h = clear.height / 4;
+    for (int k = 0; k < 16; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "f/frame-%02d.png", k + 1);
+      host::RgbaImage frame = ReadRgba(dir / name);
+      ASSERT_EQ(frame.width, w);
+      ASSERT_EQ(frame.height, h);
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &clear.pixels[(static_cast<size_t>(k / 4 * h + y) * clear.width +
+                                            static_cast<size_t>(k % 4 * w)) *
+                                           4];
+        ASSERT_TRUE(std::equal(row, row + w * 4, &frame.pixels[static_cast<size_t>(y * w) * 4]))
+            << name << " row " << y;
+      }
+    }
   }
 }
 
