@@ -11,6 +11,7 @@ import base64
 import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -797,6 +798,60 @@ class AddressTest(PaintTest):
         out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
         run_scftool("frames", path, "-o", out)
         return native.read_palette_png(out)[2]
+
+
+class StartTest(PaintTest):
+    """A painter that cannot start, or fails as it runs, says so where the
+    painter is; the viewer's problem line stays the viewer's."""
+
+    def test_without_its_program_it_says_so_in_place_of_the_painter(self):
+        bare = os.path.join(self.folders.name, "site-without-the-painters-program")
+        shutil.copytree(web_test.OPTIONS.site, bare,
+                        ignore=shutil.ignore_patterns("scfpaint.wasm*"))
+        site = web_test.Site(bare)
+        try:
+            self.page.navigate(site.url + "?paint")
+            self.page.wait_for("document.body.dataset.paint == 'failed'")
+            self.assertEqual(self.text("paint-problem"),
+                             "The painter could not start: its program (scfpaint.wasm) could not "
+                             "be loaded or run. Reload the page to try again.")
+            shown = self.page.evaluate("""[...document.getElementById('painter').children]
+                .filter((e) => getComputedStyle(e).display != 'none').map((e) => e.id)""")
+            self.assertEqual(shown, ["paint-problem"])
+        finally:
+            site.close()
+        # The program's 404 is the point here, not an error of the page.
+        logged = [e["entry"] for e in self.page.events_of("Log.entryAdded")
+                  if e["entry"]["level"] == "error"
+                  and "scfpaint.wasm" not in e["entry"].get("url", "")]
+        self.assertEqual(logged, [])
+        self.origin = site.url
+
+    def test_an_error_as_it_runs_is_said_in_the_painter(self):
+        self.open_painter()
+        self.page.evaluate("setTimeout(() => { throw new Error('a fault'); }, 0)")
+        self.page.evaluate("Promise.reject(new Error('a refusal')); 0")
+        self.settle()
+        self.page.wait_for("document.getElementById('paint-problem').textContent"
+                           ".includes('a refusal')")
+        self.assertEqual(self.text("paint-problem"),
+                         "Something went wrong in the painter (Error: a refusal). "
+                         "Save your sprite to a file, then reload the page.")
+        self.assertFalse(self.page.evaluate("document.getElementById('paint-problem').hidden"))
+        self.seen_faults = True
+
+    def assert_no_script_error(self):
+        if getattr(self, "seen_faults", False):
+            thrown = [e["exceptionDetails"]["exception"]["description"]
+                      for e in self.page.events_of("Runtime.exceptionThrown")]
+            self.assertEqual(len(thrown), 2, thrown)
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        if self.origin != self.site.url:
+            self.assertEqual(self.page.events_of("Runtime.exceptionThrown"), [])
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        super().assert_no_script_error()
 
 
 def main():

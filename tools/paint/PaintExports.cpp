@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
 #include "platform/core/Palette.h"
+#include "platform/host/displays/PictureScaling.h"
+#include "platform/host/pc/Screen.h"
 #include "platform/host/png/LeanPng.h"
 
 namespace {
@@ -111,6 +114,25 @@ EMSCRIPTEN_KEEPALIVE void paint_start() {
 // Finds the cells' places now, if not yet (the page asks when it is idle).
 EMSCRIPTEN_KEEPALIVE int paint_find_places() { return Changed(HavePlaces()); }
 
+// The facts the page draws and checks with, so that none of them is
+// written again in its scripts: the record's layout, the frames and their
+// sheet, the monitor's shape.
+EMSCRIPTEN_KEEPALIVE int paint_record_bytes() { return sizeof(SpriteRecord); }
+EMSCRIPTEN_KEEPALIVE int paint_pixels_at() { return offsetof(SpriteRecord, Pixels); }
+EMSCRIPTEN_KEEPALIVE int paint_name_capacity() { return SpriteNameCapacity; }
+EMSCRIPTEN_KEEPALIVE int paint_side() { return SpriteSide; }
+EMSCRIPTEN_KEEPALIVE int paint_frame_width() { return paint::kFrameWidth; }
+EMSCRIPTEN_KEEPALIVE int paint_frame_height() { return paint::kFrameHeight; }
+EMSCRIPTEN_KEEPALIVE int paint_sheet_columns() { return scftool::kSheetColumns; }
+EMSCRIPTEN_KEEPALIVE int paint_outside() { return paint::kOutside; }
+// The screen's rows, and the rows they take on the monitor at 4:3 when
+// shown 640 wide: a frame pixel is as wide as screen rows / aspect rows of
+// its height.
+EMSCRIPTEN_KEEPALIVE int paint_screen_rows() { return host::kScreenHeight; }
+EMSCRIPTEN_KEEPALIVE int paint_aspect_rows() {
+  return host::ShownRows(host::kScreenHeight, 1, false);
+}
+
 EMSCRIPTEN_KEEPALIVE uint8_t* paint_record() {
   return reinterpret_cast<uint8_t*>(&g_painter.sprite);
 }
@@ -126,7 +148,20 @@ EMSCRIPTEN_KEEPALIVE char* paint_buffer_data() { return g_painter.buffer.data();
 
 // -- the tools -------------------------------------------------------------
 
+// A stroke, or a whole change (mirror, move, clear), begins: the grid as
+// it finds it is the one its shapes draw over, the one a cancel gives back
+// and the one it is compared with at its end.
 EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painter.sprite; }
+// Whether any cell differs from the grid as the stroke found it: whether it
+// is a step to undo.
+EMSCRIPTEN_KEEPALIVE int paint_stroke_changed() {
+  return Changed(std::memcmp(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels,
+                             sizeof g_painter.sprite.Pixels) != 0);
+}
+// The stroke painted nothing after all: the cells as it found them.
+EMSCRIPTEN_KEEPALIVE void paint_stroke_cancel() {
+  std::memcpy(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels, sizeof g_painter.sprite.Pixels);
+}
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
   return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
 }

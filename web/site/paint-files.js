@@ -103,7 +103,7 @@ export class PainterFiles {
     }
     history.replaceState(null, '', location.pathname + location.search);
     if (!bytes || bytes.length !== RECORD) {
-      this.painter.problem(`The link's sprite is not one 941-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
+      this.painter.problem(`The link's sprite is not one ${RECORD}-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
       return;
     }
     if (!this.mayReplace('the linked sprite')) return;
