@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineDownloads.h"
 #include "FileRecords.h"
 #include "FrameMap.h"
 #include "HostedSystem.h"
@@ -100,6 +101,21 @@ std::vector<SpriteRecord> RecordsInBuffer(int nameLength) {
     records.clear();
   }
   return records;
+}
+
+// scftool frames' choices: scale 1 to 32, square pixels or 4:3, a
+// transparent background or black.
+scftool::SheetChoices ChoicesOf(int scale, int squareAspect, int transparent) {
+  scftool::SheetChoices choices;
+  choices.scale = scale < 1 ? 1 : scale > 32 ? 32 : scale;
+  choices.squareAspect = squareAspect != 0;
+  choices.transparent = transparent != 0;
+  return choices;
+}
+int ZipInBuffer(bool made, std::string& zip) {
+  if (!made) return 0;
+  g_painter.buffer = zip;
+  return static_cast<int>(g_painter.buffer.size());
 }
 
 }  // namespace
@@ -237,6 +253,32 @@ EMSCRIPTEN_KEEPALIVE int paint_gif() {
   constexpr int kGifDelay = 20;  // centiseconds, as scftool frames
   g_painter.buffer = paint::LoopingGif(g_painter.frames, kGifDelay);
   return static_cast<int>(g_painter.buffer.size());
+}
+// For game engines, with scftool frames' choices, as one zip in the buffer;
+// the count of its bytes, or 0 with the reason in paint_text.
+// The sheet BASE.png (the buffer holds BASE in UTF-8) and the data files of
+// dataKinds (bit 0 .json, 1 .tres, 2 .atlas), as scftool frames -o BASE.png
+// --data writes them.
+EMSCRIPTEN_KEEPALIVE int paint_engine_zip(int scale, int squareAspect, int transparent,
+                                          int dataKinds) {
+  std::vector<scftool::DataKind> kinds;
+  for (scftool::DataKind kind :
+       {scftool::DataKind::kJson, scftool::DataKind::kTres, scftool::DataKind::kAtlas}) {
+    if ((dataKinds >> static_cast<int>(kind) & 1) != 0) kinds.push_back(kind);
+  }
+  std::string zip;
+  return ZipInBuffer(paint::EngineZip(scftool::AsLoaded(g_painter.sprite),
+                                      ChoicesOf(scale, squareAspect, transparent), g_painter.buffer,
+                                      kinds, zip, g_painter.text),
+                     zip);
+}
+// frame-01.png to frame-16.png, as scftool frames --dir writes them.
+EMSCRIPTEN_KEEPALIVE int paint_frames_zip(int scale, int squareAspect, int transparent) {
+  std::string zip;
+  return ZipInBuffer(
+      paint::FramesZip(scftool::AsLoaded(g_painter.sprite),
+                       ChoicesOf(scale, squareAspect, transparent), zip, g_painter.text),
+      zip);
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }

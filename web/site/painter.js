@@ -67,6 +67,7 @@ export class Painter {
     this.applySettings();
     this.views.fit();
     if (location.hash.startsWith('#sprite=')) this.files.openLink(location.hash.slice(8));
+    else if (this.files.served) await this.files.openServed();
     this.files.showFile();
     this.changed({ keep: false });
     this.files.showSaved();
@@ -216,6 +217,9 @@ export class Painter {
       case 'png':
       case 'gif':
         return files.exportFrames(name);
+      case 'engines':
+      case 'frames-zip':
+        return files.exportForEngines(name === 'engines');
       default: return undefined;
     }
   }
