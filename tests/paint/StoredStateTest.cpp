@@ -82,7 +82,9 @@ TEST(StoredState, EachDamageSetsAsideWhatItTouchesAndKeepsTheRest) {
     } else {
       EXPECT_NE(state.trouble.find(c.says), std::string::npos) << state.trouble;
     }
-    if (c.file) {
+    if (!c.file) {
+      EXPECT_TRUE(state.file.empty());
+    } else {
       EXPECT_EQ(state.file.size(), 2u);
       EXPECT_EQ(state.editing, 1u);
       EXPECT_EQ(state.file[1].Name.Length, 1);

@@ -68,6 +68,7 @@ void CheckFile(const Packed& file, size_t editing, size_t heldRecords, StoredSta
     records = state.file.size();
   }
   if (editing == kAbsent) {
+    state.file.clear();
     Say(state.trouble, "which record was painted is not stored");
     return;
   }

@@ -44,7 +44,8 @@ function stepIds(meta) {
 }
 
 function usable(meta) {
-  return stepIds(meta) !== null && isCount(meta.index);
+  const ids = stepIds(meta);
+  return ids !== null && isCount(meta.index) && meta.index < ids.length;
 }
 
 export class Store {
@@ -115,7 +116,7 @@ export class Store {
     const pixels = await Promise.all(ids.map((id) => (this.steps.has(id)
       ? this.steps.get(id) : request(steps.get(id)))));
     return { meta: meta && typeof meta === 'object' ? meta : {}, sprite, file, held, ids, pixels,
-             damaged: meta !== undefined && !usable(meta) };
+             damaged: meta !== undefined && stepIds(meta) === null };
   }
 
   // The parts packed as the module's CheckStoredState reads them.
