@@ -172,7 +172,8 @@ export class PainterRecords {
     const m = core.m;
     const count = m._paint_record_count();
     const { editing } = this;
-    const chosen = m._paint_viewer_choice();
+    // As the files' loader line just found it (showFile asks the loader once).
+    const chosen = Number(document.body.dataset.paintLoads);
     const words = core.text(m._paint_loader_words());
     const from = Math.max(0, Math.min(editing - LISTED / 2, count - LISTED));
     const list = $('paint-records');
