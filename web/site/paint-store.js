@@ -519,8 +519,10 @@ export class PainterStorage {
     // step was made); another's replaces it.
     const local = painter.history;
     const stored = kept.history;
+    // A step under the same id is the same (ids are never reused).
     const same = local.index === stored.index && local.states.length === stored.states.length &&
-      local.states.every((s, i) => s.every((v, j) => v === stored.states[i][j]));
+      local.states.every((s, i) => (local.ids[i] !== null && local.ids[i] === stored.ids[i]) ||
+                                   s.every((v, j) => v === stored.states[i][j]));
     if (same) local.ids = stored.ids;
     else painter.history = stored;
     if (kept.newFile && painter.records) painter.records.forget();
