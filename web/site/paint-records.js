@@ -217,13 +217,17 @@ export class PainterRecords {
     const cells = document.createElement('span');
     const count = m._paint_record_cells(i);
     cells.textContent = `${count} ${count === 1 ? 'cell' : 'cells'}`;
-    item.append(picture, name, cells);
+    // A button, so that the keyboard reaches every record too.
+    const pick = document.createElement('button');
+    pick.type = 'button';
+    pick.append(picture, name, cells);
     if (i === chosen) {
       const loads = document.createElement('span');
       loads.className = 'paint-record-loads';
       loads.textContent = 'scfview loads it';
-      item.append(loads);
+      pick.append(loads);
     }
+    item.append(pick);
     return item;
   }
 }
