@@ -33,6 +33,29 @@ void WriteRgbaPng(const std::string& path, int width, int height,
       << image.message;
 }
 
+std::vector<uint32_t> ReadRgbaPng(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) << image.message;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    pixels.push_back(static_cast<uint32_t>(bytes[i]) << 24 | bytes[i + 1] << 16 |
+                     bytes[i + 2] << 8 | bytes[i + 3]);
+  }
+  return pixels;
+}
+
+host::IndexedImage FrameSheetOf(const std::string& folder, const std::string& file) {
+  RunResult r = RunTool({"frames", file, "-o", file + ".frames.png", "--force"}, folder);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return ReadPicture(folder + "/" + file + ".frames.png");
+}
+
 std::string PngFromChunks(const std::vector<std::pair<std::string, std::string>>& chunks) {
   auto bigEndian = [](uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),

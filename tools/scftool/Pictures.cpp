@@ -6,6 +6,12 @@
 
 namespace scftool {
 
+int CellsNotKept(const SpriteRecord& record) {
+  int count = 0;
+  for (int8_t value : record.Pixels) count += Draws(value) && (value < 1 || value > kStoredBlack);
+  return count;
+}
+
 host::IndexedImage SpritePicture(const SpriteRecord& record) {
   host::IndexedImage image;
   image.width = image.height = SpriteSide;
@@ -13,8 +19,10 @@ host::IndexedImage SpritePicture(const SpriteRecord& record) {
   for (int a = 0; a < SpriteSide; ++a) {
     for (int b = 0; b < SpriteSide; ++b) {
       int8_t value = record.Pixels[CellIndex(a, b)];
-      if (value == 0 || value == -1) continue;
-      image.pixels[static_cast<size_t>(b * SpriteSide + a)] = static_cast<uint8_t>(value & 15);
+      if (!Draws(value)) continue;
+      int colour = value & 15;
+      image.pixels[static_cast<size_t>(b * SpriteSide + a)] =
+          static_cast<uint8_t>(colour == 0 ? host::kOpaqueBlackIndex : colour);
     }
   }
   return image;
@@ -96,7 +104,7 @@ void MapPicture(const host::RgbaImage& image, SpriteRecord& record, ColourMappin
       int colour = 0;
       if (p[3] >= 128) colour = NearestColour(p[0], p[1], p[2], exact);
       if (p[3] != 0 && p[3] != 255) exact = false;
-      record.Pixels[CellIndex(x, y)] = static_cast<int8_t>(colour);
+      record.Pixels[CellIndex(x, y)] = p[3] >= 128 ? StoredColour(colour) : 0;
       if (exact) continue;
       if (mapping.inexactPixels++ == 0) {
         mapping.firstX = x;

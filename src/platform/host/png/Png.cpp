@@ -40,13 +40,13 @@ bool EncodePng(FILE* file, std::string* bytes, const IndexedImage& image, bool t
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
+  png_color palette[kOpaqueBlackIndex + 1]{};  // the last one black
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(kDefaultPalette[i] >> 16);
     palette[i].green = static_cast<png_byte>(kDefaultPalette[i] >> 8);
     palette[i].blue = static_cast<png_byte>(kDefaultPalette[i]);
   }
-  png_set_PLTE(png, info, palette, 16);
+  png_set_PLTE(png, info, palette, transparentZero ? kOpaqueBlackIndex + 1 : 16);
   png_byte alpha = 0;
   if (transparentZero) png_set_tRNS(png, info, &alpha, 1, nullptr);
   png_write_info(png, info);

@@ -12,9 +12,13 @@ struct IndexedImage {
   std::vector<uint8_t> pixels;  // row by row, one palette index each
 };
 
+// With index 0 transparent, a sprite's drawn black needs an entry of its own:
+// this one, past the sixteen colours, opaque black.
+constexpr uint8_t kOpaqueBlackIndex = 16;
+
 // Writes the picture with the 16-colour palette; when transparentZero is set,
-// index 0 is transparent. Written as WriteOutputFile writes (OutputFile.h),
-// replacing what is there, so no reader sees half a file. False on failure,
+// index 0 is transparent and kOpaqueBlackIndex follows the sixteen. Written as WriteOutputFile
+// writes (OutputFile.h), replacing what is there, so no reader sees half a file. False on failure,
 // with the reason in error.
 bool WritePalettePng(const std::string& path, const IndexedImage& image, bool transparentZero,
                      std::string& error);
