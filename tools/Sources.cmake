@@ -1,9 +1,11 @@
 # scftool's sources that the page's painter shares (its sprite files, its
-# in-process runs of the system, its frame sheet and record choice), listed
-# once: included by tools/ and web/. Paths are absolute, from this folder.
+# in-process runs of the system, its frame sheet and record choice, the cells
+# of a picture), listed once: included by tools/ and web/. Paths are
+# absolute, from this folder.
 set(SCFTOOL_SHARED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/HostedSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scftool/PictureCells.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/SpriteFile.cpp
 )

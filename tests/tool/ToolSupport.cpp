@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "PictureMaking.h"
+
 namespace tool_testing {
 
 using namespace testing_support;
@@ -20,17 +22,7 @@ RunResult RunTool(const std::vector<std::string>& args, const std::string& folde
 
 void WriteRgbaPng(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> bytes;
-  for (uint32_t p : pixels) {
-    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<uint8_t>(p >> shift));
-  }
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr))
-      << image.message;
+  WriteBytes(path, PngOf(width, height, pixels));
 }
 
 std::vector<uint32_t> ReadRgbaPng(const std::string& path, int& width, int& height) {

@@ -1,5 +1,5 @@
 #pragma once
-// Sprites and frames as pictures: palette images out, any PNG in.
+// Sprites and frames as palette pictures, and how a picture stores black.
 #include <string>
 #include <vector>
 
@@ -42,21 +42,5 @@ host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool sq
 // frame order, as scftool frames writes it and the painter shows it.
 constexpr int kSheetColumns = 4;
 host::IndexedImage FrameSheet(const std::vector<host::IndexedImage>& frames);
-
-// The palette colour nearest to an RGB colour (squared distance; the lower
-// number on a tie).
-int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact);
-
-struct ColourMapping {
-  int inexactPixels = 0;         // not a palette colour, or partly transparent
-  int firstX = -1, firstY = -1;  // the first of them, row by row
-  uint32_t firstRgba = 0;
-  int firstColour = 0;
-};
-
-// Fills the record's pixels from a picture of at most 30 x 30 placed at the
-// top left: transparent pixels (alpha below half) become 0, the rest the
-// nearest palette colour.
-void MapPicture(const host::RgbaImage& image, SpriteRecord& record, ColourMapping& mapping);
 
 }  // namespace scftool

@@ -1,5 +1,6 @@
 #include "TextArt.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Pictures.h"
@@ -26,6 +27,16 @@ std::string Shown(char c) {
 }
 
 }  // namespace
+
+bool LooksLikeTextArt(const std::string& bytes) {
+  size_t end = std::min(bytes.find('\n'), bytes.size());
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  if (end == 0) return false;
+  for (size_t i = 0; i < end; ++i) {
+    if (CellOf(bytes[i]) < 0) return false;
+  }
+  return true;
+}
 
 bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord& record,
                   std::string& error) {

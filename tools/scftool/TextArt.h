@@ -10,6 +10,10 @@
 
 namespace scftool {
 
+// Whether the bytes start as text art does, with a line of '.', 0-9 and A-F:
+// a file that does not is no text art at all, rather than art with a fault.
+bool LooksLikeTextArt(const std::string& bytes);
+
 // Fills the record's pixels from the text; false with the line and column
 // of the first fault in error ("ART:5:30: ...").
 bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord& record,

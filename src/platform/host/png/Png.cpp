@@ -200,9 +200,8 @@ bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& e
   return true;
 }
 
-bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error) {
-  std::string bytes;
-  if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
+bool DecodeRgbaPng(const std::string& bytes, const std::string& path, SizeCheck fits,
+                   RgbaImage& image, std::string& error) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     error = Quoted(path) + ": not a PNG file";
     return false;
@@ -216,9 +215,8 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
   reader.ReadHeader();
   png_uint_32 width = reader.Width();
   png_uint_32 height = reader.Height();
-  if (width > static_cast<png_uint_32>(maxSide) || height > static_cast<png_uint_32>(maxSide)) {
-    error = Quoted(path) + ": " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
+  if (std::string refusal = fits(width, height); !refusal.empty()) {
+    error = Quoted(path) + ": " + refusal;
     return false;
   }
   // Before any row: the decoder inflates all that follows the last one.

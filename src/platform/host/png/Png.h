@@ -30,15 +30,19 @@ bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& e
 // The PNG file bytes of the picture, as WritePalettePng writes them.
 bool EncodePalettePng(const IndexedImage& image, bool transparentZero, std::string& bytes);
 
-// Any PNG as 8-bit red, green, blue and alpha, 4 bytes a pixel row by row.
-// Pictures wider or taller than maxSide are refused before decoding, and so
-// are image data that inflates to more than the rows and, in a palette
-// picture, a pixel whose index is past the palette (the first one named).
+// Any PNG file's bytes as 8-bit red, green, blue and alpha, 4 bytes a pixel
+// row by row; path names the file in messages. The size is put to fits
+// before anything is decoded (it gives the reason to refuse, or ""), and
+// so are image data that inflates to more than the rows; in a palette
+// picture a pixel whose index is past the palette is refused, the first one
+// named. A damaged file is refused with libpng's reason.
 struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
 };
-bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error);
+using SizeCheck = std::string (*)(uint64_t width, uint64_t height);
+bool DecodeRgbaPng(const std::string& bytes, const std::string& path, SizeCheck fits,
+                   RgbaImage& image, std::string& error);
 
 }  // namespace host
