@@ -1,12 +1,12 @@
 #include "PictureMaking.h"
 
 #include <gif_lib.h>
-#include <gtest/gtest.h>
 #include <png.h>
 #include <webp/encode.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -41,7 +41,7 @@ std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels, bo
     if (at == colours.end()) at = colours.insert(colours.end(), p >> 8);
     indices.push_back(static_cast<GifPixelType>(at - colours.begin()));
   }
-  EXPECT_LE(colours.size(), 256u);
+  if (colours.size() > 256) return "";
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
   for (size_t i = 0; i < colours.size(); ++i) {
     map->Colors[i] = {static_cast<GifByteType>(colours[i] >> 16),
@@ -52,22 +52,22 @@ std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels, bo
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, AppendGif, &error);
   EGifSetGifVersion(gif, true);
-  EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 8, 0, map), GIF_OK);
+  bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
   GifByteType control[4] = {1, 0, 0, 0};  // index 0 transparent
-  EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control), GIF_OK);
-  EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr), GIF_OK);
+  ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+  ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
   static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
     for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1) {
-      EXPECT_EQ(EGifPutLine(gif, &indices[static_cast<size_t>(y) * width], width), GIF_OK);
+      ok = ok && EGifPutLine(gif, &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
     }
   }
-  EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
   GifFreeMapObject(map);
-  return bytes;
+  return ok ? bytes : "";
 }
 
-std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels) {
+std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels, int quality) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -80,8 +80,11 @@ std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels) {
   info.input_components = 4;
   info.in_color_space = JCS_EXT_RGBX;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  jpeg_set_quality(&info, quality, TRUE);
+  if (quality == 100) {
+    for (int c = 0; c < 3; ++c)
+      info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<uint8_t> rgba = RgbaBytes(pixels);
   while (info.next_scanline < info.image_height) {
@@ -91,7 +94,7 @@ std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels) {
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
   std::string bytes(reinterpret_cast<char*>(out), size);
-  free(out);
+  std::free(out);
   return bytes;
 }
 
@@ -99,7 +102,6 @@ std::string WebpOf(int width, int height, const std::vector<uint32_t>& pixels) {
   std::vector<uint8_t> rgba = RgbaBytes(pixels);
   uint8_t* out = nullptr;
   size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &out);
-  EXPECT_GT(size, 0u);
   std::string bytes(reinterpret_cast<char*>(out), size);
   WebPFree(out);
   return bytes;
@@ -113,10 +115,10 @@ std::string PngOf(int width, int height, const std::vector<uint32_t>& pixels) {
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba = RgbaBytes(pixels);
   png_alloc_size_t size = 0;
-  EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return "";
   std::string bytes(size, '\0');
-  EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
-      << image.message;
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), 0, nullptr))
+    return "";
   bytes.resize(size);
   return bytes;
 }

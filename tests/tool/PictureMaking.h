@@ -1,6 +1,7 @@
 #pragma once
-// Small pictures of each format for the import tests, made with the same
-// libraries browsers and editors use, from 0xRRGGBBAA pixels row by row.
+// Pictures of each format for the import tests and benchmark, made with the
+// libraries editors and cameras use, from 0xRRGGBBAA pixels row by row. Each
+// gives "" when its library fails (and an import of that is refused).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace tool_testing {
 // transparent index. Interlaced when asked.
 std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels,
                   bool interlaced = false);
-// Alpha is dropped; quality 100, no chroma subsampling.
-std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels);
+// Alpha is dropped. At quality 100 every part is kept at full size; below it
+// the colour is halved each way, as cameras store it.
+std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels, int quality = 100);
 // Lossless, so every colour and alpha is kept.
 std::string WebpOf(int width, int height, const std::vector<uint32_t>& pixels);
 std::string PngOf(int width, int height, const std::vector<uint32_t>& pixels);
