@@ -6,6 +6,7 @@ set(SCFTOOL_SHARED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/HostedSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/PictureCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scftool/PictureKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/SpriteFile.cpp
 )

@@ -10,6 +10,8 @@ export const FRAME_H = 31;
 export const SHEET_SCALE = 4;  // sheet canvas pixels a frame pixel
 export const TURN_SCALE = 8;
 export const OUTSIDE = -1;
+// A grid cell of no pixel, as the module's grid gives it (paint_grid).
+export const NO_PIXEL = 16;
 // Width over height of a frame pixel on the monitor, which shows the
 // 640 x 350 screen at 4:3.
 export const MONITOR_PIXEL = (4 / 3) / (640 / 350);
