@@ -71,13 +71,17 @@ TEST(PictureImport, EachFormatGivesItsColoursTransparencyAndBlack) {
     EXPECT_EQ(std::count(cells.begin() + 0, cells.end(), '\0'), 900 - 6);
     EXPECT_EQ(err, "");
   }
+  // An animated GIF gives its first frame.
+  std::vector<uint32_t> second(pixels.size(), Opaque(5));
+  std::string cells = ImportedCells(AnimatedGifOf(4, 2, {pixels, second}), {"--strict"});
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Cell(cells, i % 4, i / 4), expected[i]) << "animated " << i;
   // JPEG keeps no colour exactly, but each 8 x 8 block's nearest is its own.
   std::vector<uint32_t> blocks(16 * 16);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x)
       blocks[static_cast<size_t>(y * 16 + x)] = Opaque((x / 8 + 2 * (y / 8)) * 4);
   }
-  std::string cells = ImportedCells(JpegOf(16, 16, blocks), {});
+  cells = ImportedCells(JpegOf(16, 16, blocks), {});
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
       int colour = (x / 8 + 2 * (y / 8)) * 4;

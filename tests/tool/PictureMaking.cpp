@@ -28,18 +28,23 @@ int AppendGif(GifFileType* gif, const GifByteType* data, int length) {
 
 }  // namespace
 
-std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels, bool interlaced) {
+namespace {
+
+std::string GifFrames(int width, int height, const std::vector<std::vector<uint32_t>>& frames,
+                      bool interlaced) {
   std::vector<uint32_t> colours;  // index 0 transparent
   colours.push_back(0);
-  std::vector<GifPixelType> indices;
-  for (uint32_t p : pixels) {
-    if ((p & 0xFF) == 0) {
-      indices.push_back(0);
-      continue;
+  std::vector<std::vector<GifPixelType>> indices(frames.size());
+  for (size_t k = 0; k < frames.size(); ++k) {
+    for (uint32_t p : frames[k]) {
+      if ((p & 0xFF) == 0) {
+        indices[k].push_back(0);
+        continue;
+      }
+      auto at = std::find(colours.begin() + 1, colours.end(), p >> 8);
+      if (at == colours.end()) at = colours.insert(colours.end(), p >> 8);
+      indices[k].push_back(static_cast<GifPixelType>(at - colours.begin()));
     }
-    auto at = std::find(colours.begin() + 1, colours.end(), p >> 8);
-    if (at == colours.end()) at = colours.insert(colours.end(), p >> 8);
-    indices.push_back(static_cast<GifPixelType>(at - colours.begin()));
   }
   if (colours.size() > 256) return "";
   ColorMapObject* map = GifMakeMapObject(256, nullptr);
@@ -53,18 +58,31 @@ std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels, bo
   GifFileType* gif = EGifOpen(&bytes, AppendGif, &error);
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
-  GifByteType control[4] = {1, 0, 0, 0};  // index 0 transparent
-  ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
-  ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
   static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
-    for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1) {
-      ok = ok && EGifPutLine(gif, &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
+  for (const std::vector<GifPixelType>& frame : indices) {
+    GifByteType control[4] = {1, 10, 0, 0};  // index 0 transparent, 0.1 s
+    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+    ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, interlaced, nullptr) == GIF_OK;
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass) {
+      for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1) {
+        auto* row = const_cast<GifPixelType*>(&frame[static_cast<size_t>(y) * width]);
+        ok = ok && EGifPutLine(gif, row, width) == GIF_OK;
+      }
     }
   }
   ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
   GifFreeMapObject(map);
   return ok ? bytes : "";
+}
+
+}  // namespace
+
+std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels, bool interlaced) {
+  return GifFrames(width, height, {pixels}, interlaced);
+}
+
+std::string AnimatedGifOf(int width, int height, const std::vector<std::vector<uint32_t>>& frames) {
+  return GifFrames(width, height, frames, false);
 }
 
 std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels, int quality) {

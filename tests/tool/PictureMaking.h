@@ -12,6 +12,8 @@ namespace tool_testing {
 // transparent index. Interlaced when asked.
 std::string GifOf(int width, int height, const std::vector<uint32_t>& pixels,
                   bool interlaced = false);
+// An animation of the frames, each the whole picture, with one palette.
+std::string AnimatedGifOf(int width, int height, const std::vector<std::vector<uint32_t>>& frames);
 // Alpha is dropped. At quality 100 every part is kept at full size; below it
 // the colour is halved each way, as cameras store it.
 std::string JpegOf(int width, int height, const std::vector<uint32_t>& pixels, int quality = 100);
