@@ -215,6 +215,7 @@ EMSCRIPTEN_KEEPALIVE const char* paint_picture_refusal(int width, int height) {
 // Where the page puts the picture's RGBA, width x height x 4 bytes; kept
 // until the next picture, so that each choice makes its cells from it.
 EMSCRIPTEN_KEEPALIVE uint8_t* paint_picture_buffer(int width, int height) {
+  if (*paint_picture_refusal(width, height) != 0) return nullptr;  // only a size taken
   g_painter.picture.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   return g_painter.picture.data();
 }

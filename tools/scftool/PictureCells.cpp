@@ -15,8 +15,11 @@ struct Sample {
   bool inPicture = false;
   double red = 0, green = 0, blue = 0, alpha = 0;
 };
+// On the heap: the page's module runs on a small stack.
 struct Grid {
-  Sample cells[SpriteSide][SpriteSide];  // [row][column]
+  std::vector<Sample> samples = std::vector<Sample>(SpriteCells);
+  Sample& At(int x, int y) { return samples[static_cast<size_t>(y * SpriteSide + x)]; }
+  const Sample& At(int x, int y) const { return samples[static_cast<size_t>(y * SpriteSide + x)]; }
 };
 
 double Part(int colour, int shift) { return (kDefaultPalette[colour] >> shift) & 0xFF; }
@@ -26,7 +29,7 @@ void TakePixels(const uint8_t* rgba, int width, int height, int left, int top, G
   for (int y = 0; y < SpriteSide && top + y < height; ++y) {
     for (int x = 0; x < SpriteSide && left + x < width; ++x) {
       const uint8_t* p = rgba + (static_cast<size_t>(top + y) * width + left + x) * 4;
-      grid.cells[y][x] = {true, double(p[0]), double(p[1]), double(p[2]), double(p[3])};
+      grid.At(x, y) = {true, double(p[0]), double(p[1]), double(p[2]), double(p[3])};
     }
   }
 }
@@ -86,7 +89,7 @@ void FitPixels(const uint8_t* rgba, int width, int height, int across, int down,
   for (int y = 0; y < down; ++y) {
     for (int x = 0; x < across; ++x) {
       const uint64_t* s = &sums[(static_cast<size_t>(y) * SpriteSide + x) * 4];
-      Sample& cell = grid.cells[y][x];
+      Sample& cell = grid.At(x, y);
       cell = {true, 0, 0, 0, static_cast<double>(s[0]) / area};
       if (s[0] == 0) continue;
       cell.red = static_cast<double>(s[1]) / static_cast<double>(s[0]);
@@ -167,14 +170,18 @@ uint32_t Rounded(const Sample& s) {
 // no drift builds up to one side; a cell not drawn takes none.
 void Diffuse(const Grid& grid, const bool (&drawn)[SpriteSide][SpriteSide],
              int (&colours)[SpriteSide][SpriteSide]) {
-  double error[SpriteSide + 1][SpriteSide + 2][3] = {};  // a border column each side
+  // A row more below and a column more each side, where error falls off.
+  std::vector<double> errors(static_cast<size_t>(SpriteSide + 1) * (SpriteSide + 2) * 3, 0.0);
+  auto error = [&](int y, int column) {
+    return &errors[(static_cast<size_t>(y) * (SpriteSide + 2) + column) * 3];
+  };
   for (int y = 0; y < SpriteSide; ++y) {
     int step = y % 2 == 0 ? 1 : -1;
     for (int i = 0; i < SpriteSide; ++i) {
       int x = step > 0 ? i : SpriteSide - 1 - i;
       if (!drawn[y][x]) continue;
-      const Sample& s = grid.cells[y][x];
-      double* e = error[y][x + 1];
+      const Sample& s = grid.At(x, y);
+      double* e = error(y, x + 1);
       double value[3] = {std::clamp(s.red + e[0], 0.0, 255.0),
                          std::clamp(s.green + e[1], 0.0, 255.0),
                          std::clamp(s.blue + e[2], 0.0, 255.0)};
@@ -182,10 +189,10 @@ void Diffuse(const Grid& grid, const bool (&drawn)[SpriteSide][SpriteSide],
       colours[y][x] = colour;
       for (int k = 0; k < 3; ++k) {
         double left = value[k] - Part(colour, 16 - 8 * k);
-        error[y][x + 1 + step][k] += left * 7 / 16;
-        error[y + 1][x + 1 - step][k] += left * 3 / 16;
-        error[y + 1][x + 1][k] += left * 5 / 16;
-        error[y + 1][x + 1 + step][k] += left * 1 / 16;
+        error(y, x + 1 + step)[k] += left * 7 / 16;
+        error(y + 1, x + 1 - step)[k] += left * 3 / 16;
+        error(y + 1, x + 1)[k] += left * 5 / 16;
+        error(y + 1, x + 1 + step)[k] += left * 1 / 16;
       }
     }
   }
@@ -221,7 +228,7 @@ bool PictureToCells(const uint8_t* rgba, int width, int height, const CellChoice
   int colours[SpriteSide][SpriteSide] = {};
   for (int y = 0; y < SpriteSide; ++y) {
     for (int x = 0; x < SpriteSide; ++x) {
-      const Sample& s = grid.cells[y][x];
+      const Sample& s = grid.At(x, y);
       drawn[y][x] = s.inPicture && s.alpha >= choices.alpha;
       if (!drawn[y][x] || choices.dither == Dither::kDiffusion) continue;
       double bias = 0;
@@ -238,7 +245,7 @@ bool PictureToCells(const uint8_t* rgba, int width, int height, const CellChoice
   bool fitted = choices.placement == Placement::kFit && (width > SpriteSide || height > SpriteSide);
   for (int y = 0; y < SpriteSide; ++y) {
     for (int x = 0; x < SpriteSide; ++x) {
-      const Sample& s = grid.cells[y][x];
+      const Sample& s = grid.At(x, y);
       cells[CellIndex(x, y)] = drawn[y][x] ? StoredColour(colours[y][x]) : 0;
       if (!s.inPicture || IsExact(s, drawn[y][x]) || mapping.inexactCells++ != 0) continue;
       mapping.firstIsCell = fitted;
