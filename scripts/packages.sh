@@ -37,3 +37,8 @@ INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 # The web page: built with emscripten (web/), tested in a headless chromium
 # driven from Python; scripts/run-web.sh serves it with Python.
 WEB_PACKAGES=(emscripten chromium python3 brotli)
+
+# The engine tests (tests/engines): Godot 3's headless build loads the
+# SpriteFrames resources; Phaser, PixiJS and spine-core come from npm
+# (scripts/engine-packages.sh), run by Node.js and the web tests' chromium.
+ENGINE_PACKAGES=(godot3-server)

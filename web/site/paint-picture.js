@@ -85,6 +85,8 @@ export class PainterPicture {
     g.drawImage(bitmap, 0, 0);
     const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: 'srgb' }).data;
     this.painter.core.heap.set(rgba, m._paint_picture_buffer(bitmap.width, bitmap.height));
+    // The grid as the picture found it, for Accept's step and Cancel.
+    m._paint_stroke_begin();
     this.picture = { name, width: bitmap.width, height: bitmap.height, bitmap };
     // The view the picture's shape, so that a point on it is a pixel of it.
     const view = $('paint-picture-view');
@@ -185,7 +187,7 @@ export class PainterPicture {
   cancel() {
     if (!this.open) return;
     this.close();
-    this.painter.core.setPixels(this.painter.history.current());
+    this.painter.core.m._paint_stroke_cancel();
     this.painter.changed({ keep: false });
   }
 

@@ -200,7 +200,19 @@ bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& e
   return true;
 }
 
-bool DecodeRgbaPng(const std::string& bytes, const std::string& path, SizeCheck fits,
+bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error) {
+  std::string bytes;
+  if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
+  auto side = static_cast<uint64_t>(maxSide);
+  auto fits = [side](uint64_t width, uint64_t height) {
+    if (width <= side && height <= side) return std::string();
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+           std::to_string(side) + " x " + std::to_string(side);
+  };
+  return DecodeRgbaPng(bytes, path, fits, image, error);
+}
+
+bool DecodeRgbaPng(const std::string& bytes, const std::string& path, const SizeCheck& fits,
                    RgbaImage& image, std::string& error) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     error = Quoted(path) + ": not a PNG file";

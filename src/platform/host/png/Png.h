@@ -1,6 +1,7 @@
 #pragma once
 // 8-bit palette PNG files of colour-number pictures.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,12 @@ struct RgbaImage {
   int height = 0;
   std::vector<uint8_t> pixels;
 };
-using SizeCheck = std::string (*)(uint64_t width, uint64_t height);
-bool DecodeRgbaPng(const std::string& bytes, const std::string& path, SizeCheck fits,
+using SizeCheck = std::function<std::string(uint64_t width, uint64_t height)>;
+bool DecodeRgbaPng(const std::string& bytes, const std::string& path, const SizeCheck& fits,
                    RgbaImage& image, std::string& error);
+
+// The same for the PNG file at path, refused before decoding when wider or
+// taller than maxSide.
+bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error);
 
 }  // namespace host
