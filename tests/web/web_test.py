@@ -585,8 +585,7 @@ class OfflineTest(PageTest):
         import urllib.request
         with open(os.path.join(OPTIONS.site, "scfview.wasm"), "rb") as f:
             plain = f.read()
-        brotli = shutil.which("brotli") and os.path.exists(
-            os.path.join(OPTIONS.site, "scfview.wasm.br"))
+        brotli = serve.brotli and os.path.exists(os.path.join(OPTIONS.site, "scfview.wasm.br"))
         cases = [(None, None), ("gzip", "gzip"), ("gzip;q=0", None), ("gzip, deflate, br",
                  "br" if brotli else "gzip")]
         for accept, encoding in cases:
