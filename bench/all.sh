@@ -52,21 +52,21 @@ processes() {
     python3 "$root/bench/tables.py" process "$out/process.txt" "$out/micro.json"
 }
 window() {
-  [ -x "$bin/bench/window/window_bench" ] || missing "the window benchmark (SDL2 in the build)"
-  command -v Xvfb >/dev/null || missing Xvfb
+  [ -x "$bin/bench/window/window_bench" ] || { missing "the window benchmark (SDL2 in the build)"; return 1; }
+  command -v Xvfb >/dev/null || { missing Xvfb; return 1; }
   fenced "$bin/bench/window/window_bench" 20
 }
 terminal() {
   fenced "$bin/bench/terminal_bench" "$bin/scfview" "$root/examples/test.SCF" 21
 }
 web_page() {
-  [ -f "$bin/web/site/scfview.wasm" ] || missing "the web site (emscripten)"
-  [ -x /usr/bin/chromium ] || missing Chromium
+  [ -f "$bin/web/site/scfview.wasm" ] || { missing "the web site (emscripten)"; return 1; }
+  [ -x /usr/bin/chromium ] || { missing Chromium; return 1; }
   fenced python3 "$root/bench/web/page-bench.py" "$bin/web/site" 30
 }
 painter() {
-  [ -f "$bin/web/site/scfpaint.wasm" ] || missing "the painter (emscripten)"
-  [ -x /usr/bin/chromium ] || missing Chromium
+  [ -f "$bin/web/site/scfpaint.wasm" ] || { missing "the painter (emscripten)"; return 1; }
+  [ -x /usr/bin/chromium ] || { missing Chromium; return 1; }
   fenced python3 "$root/bench/web/paint-bench.py" "$bin/web/site" 15 500 10000
 }
 
