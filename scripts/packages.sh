@@ -39,3 +39,8 @@ INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 # driven from Python; scripts/run-web.sh serves it with Python, which checks
 # the site's Brotli copies with python3-brotli before it sends them.
 WEB_PACKAGES=(emscripten esbuild chromium python3 brotli python3-brotli)
+
+# The engine tests (tests/engines): Godot 3's headless build loads the
+# SpriteFrames resources; Phaser, PixiJS and spine-core come from npm
+# (scripts/engine-packages.sh), run by Node.js and the web tests' chromium.
+ENGINE_PACKAGES=(godot3-server)
