@@ -35,18 +35,19 @@ def signature(opened):
 
 
 class CopyCheck:
-    """Whether a compressed copy decodes to its file's bytes, decoded once
-    for each state of the two files."""
+    """Whether a compressed copy decodes to its file's bytes, decoded again
+    only when either file has changed since (one answer kept a pair)."""
 
     def __init__(self):
         self.lock = threading.Lock()
-        self.known = {}
+        self.known = {}  # (file, copy) -> (their signatures, the answer)
 
     def holds(self, plain, copy, decode):
-        key = (plain.name, copy.name, signature(plain), signature(copy))
+        pair, state = (plain.name, copy.name), (signature(plain), signature(copy))
         with self.lock:
-            if key in self.known:
-                return self.known[key]
+            known = self.known.get(pair)
+        if known and known[0] == state:
+            return known[1]
         try:
             same = decode(copy.read()) == plain.read()
         except (OSError, EOFError, ValueError, zlib.error) + ((brotli.error,) if brotli else ()):
@@ -54,7 +55,7 @@ class CopyCheck:
         plain.seek(0)
         copy.seek(0)
         with self.lock:
-            self.known[key] = same
+            self.known[pair] = (state, same)
         return same
 
 
