@@ -571,7 +571,7 @@ class OfflineTest(PageTest):
         folder = os.path.join(self.folders.name, "two-builds")
         for build in ("a", "b"):
             shutil.copytree(OPTIONS.site, os.path.join(folder, build))
-        self.new_build(os.path.join(folder, "b"), "b")
+        self.new_build(os.path.join(folder, "b"), "x")
         site = Site(folder)
         self.origin = site.url
         caches = "caches.keys().then((names) => names.sort())"
@@ -585,7 +585,7 @@ class OfflineTest(PageTest):
             self.assertEqual([name.split(" ")[1] for name in first],
                              [f"{site.url}a/", f"{site.url}b/"], first)
             # A new build at a/ replaces a/'s copy alone.
-            self.new_build(os.path.join(folder, "a"), "a")
+            self.new_build(os.path.join(folder, "a"), "y")
             self.page.navigate(f"{site.url}a/")
             self.wait_settled()
             self.page.wait_for(f"{caches}.then((names) => names.length == 2 && "
@@ -602,7 +602,8 @@ class OfflineTest(PageTest):
 
     @staticmethod
     def new_build(site, mark):
-        """The site's worker as another build's: its version changed."""
+        """The site's worker as another build's: its version's first digit
+        made mark, which no hex digit is."""
         path = os.path.join(site, "service-worker.js")
         with open(path) as f:
             worker = f.read()
