@@ -3,7 +3,7 @@
 // duplicate, delete, move, rename), each an undo step. Each record keeps
 // its own undo history while the page is open; Undo takes back whichever
 // came last, the record's step or the file's change.
-import { $, CELLS, SIDE } from './paint-core.js';
+import { $, CELLS, NO_PIXEL, SIDE } from './paint-core.js';
 import { History, tick } from './paint-history.js';
 
 // The module's numbers for the changes (paint_change_records).
@@ -208,7 +208,7 @@ export class PainterRecords {
     const colours = core.heap.slice(at, at + CELLS);
     const image = new ImageData(SIDE, SIDE);
     colours.forEach((colour, cell) => {
-      if (colour !== 0) image.data.set([...this.painter.paletteRgb[colour], 255], 4 * cell);
+      if (colour !== NO_PIXEL) image.data.set([...this.painter.paletteRgb[colour], 255], 4 * cell);
     });
     picture.getContext('2d').putImageData(image, 0, 0);
     const name = document.createElement('span');

@@ -548,6 +548,8 @@ export class PainterStorage {
 
   keep() {
     const painter = this.painter;
+    // The grid shows a picture's cells, not the sprite, until they are taken.
+    if (painter.picture.open) return;
     this.store.save({
       history: painter.history,
       sprite: painter.core.record(),

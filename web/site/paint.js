@@ -74,8 +74,8 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-history.js', 'paint-pointers.js', 'paint-records.js',
-                      'paint-served.js', 'paint-tools.js', 'paint-views.js']) {
+                      'paint-files.js', 'paint-history.js', 'paint-picture.js', 'paint-pointers.js',
+                      'paint-records.js', 'paint-served.js', 'paint-tools.js', 'paint-views.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;
