@@ -278,6 +278,19 @@ class TabsTest(StoreTest):
         for name, page in self.tabs.items():
             self.wait_sheet(Sprite(), f"both undone, tab {name}", page)
 
+    def test_a_change_of_the_files_records_shows_in_the_other_tab(self):
+        count = "document.getElementById('paint-records').children.length"
+        self.as_tab("A", lambda: self.click('[data-records="add"]'))
+        self.written(self.tabs["A"])
+        self.tabs["B"].wait_for(f"{count} == 2", 10)
+        self.as_tab("B", lambda: self.stroke([(2, 2), (9, 2)]))
+        self.written(self.tabs["B"])
+        # B paints the record A added, and A shows it.
+        self.wait_sheet(Sprite().paint([(a, 2) for a in range(2, 10)], 15), "in tab A",
+                        self.tabs["A"])
+        self.assertEqual(self.tabs["A"].evaluate(
+            "document.getElementById('paint-record').value"), "1")
+
 
 class FaultsTest(StoreTest):
     def test_a_failed_write_is_written_again_and_the_next_visit_has_it(self):
