@@ -8,7 +8,10 @@ import { History, tick } from './paint-history.js';
 
 // The module's numbers for the changes (paint_change_records).
 const CHANGES = { add: 0, duplicate: 1, delete: 2, up: 3, down: 4 };
-const STEP_LIMIT = 100;  // changes of the file kept for Undo: each holds the file
+// Changes of the file kept for Undo: each holds the file as it was, so a
+// big file keeps fewer.
+const STEP_LIMIT = 100;
+const STEP_BYTES = 64 * 1024 * 1024;
 const LISTED = 60;       // records listed around the one painted
 
 export class PainterRecords {
@@ -103,10 +106,7 @@ export class PainterRecords {
 
   made(step) {
     step.stamp = tick();
-    this.done.push(step);
-    if (this.done.length > STEP_LIMIT) this.done.shift();
-    this.undone = [];
-    this.painter.dirty = true;
+    this.push(step);
     this.enter();
   }
 
@@ -121,8 +121,15 @@ export class PainterRecords {
       this.painter.dirty = true;
       return;
     }
-    this.done.push({ name: 'rename', id, text, before, ids: this.ids.slice(), stamp: tick() });
-    if (this.done.length > STEP_LIMIT) this.done.shift();
+    this.push({ name: 'rename', id, text, before, ids: this.ids.slice(), stamp: tick() });
+  }
+
+  push(step) {
+    this.done.push(step);
+    let bytes = this.done.reduce((sum, kept) => sum + kept.before.bytes.length, 0);
+    while (this.done.length > 1 && (this.done.length > STEP_LIMIT || bytes > STEP_BYTES)) {
+      bytes -= this.done.shift().before.bytes.length;
+    }
     this.undone = [];
     this.painter.dirty = true;
   }
