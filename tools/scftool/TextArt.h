@@ -2,11 +2,26 @@
 // Text art: a readable form of a sprite's grid for sources kept in the
 // repository. 30 lines of 30 characters, row by row from the top: '.' for
 // no pixel, 0-9 and A-F for the colours 0 to 15 (0 is no pixel as well).
+// A piece of a grid (the painter's clipboard) is written the same way, as
+// many lines and characters as it has rows and columns.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {
+
+// A rectangle of cell values, row by row from the top left.
+struct CellBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<int8_t> values;
+
+  int8_t At(int column, int row) const {
+    return values[static_cast<size_t>(row) * static_cast<size_t>(width) + column];
+  }
+};
 
 // Fills the record's pixels from the text; false with the line and column
 // of the first fault in error ("ART:5:30: ...").
@@ -16,5 +31,12 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
 // The record's grid as text art. Values outside 1 to 15 cannot be written:
 // they are written as their low four bits and counted in lossyCells.
 std::string FormatTextArt(const SpriteRecord& record, int& lossyCells);
+
+// A piece of at most 30 x 30 cells from text art whose lines are all as long
+// as the first; errors as ParseTextArt's.
+bool ParseTextArtBlock(const std::string& text, const std::string& path, CellBlock& block,
+                       std::string& error);
+
+std::string FormatTextArtBlock(const CellBlock& block, int& lossyCells);
 
 }  // namespace scftool
