@@ -8,3 +8,13 @@ set(SCFTOOL_SHARED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/scftool/SpriteFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/TextArt.cpp
 )
+# The painter's C++ (tools/paint) that is the same in the page and natively:
+# its edits, its selections, its file, the cells' places and the page's
+# encoders. The page's exports (PaintExports.cpp) are emscripten's alone.
+set(SCFPAINT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/paint/FrameMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/PageEncoders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/PaintFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/Selection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/SpriteEdits.cpp
+)
