@@ -35,5 +35,6 @@ BUILD_PACKAGES+=(scdoc)
 INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 
 # The web page: built with emscripten (web/), tested in a headless chromium
-# driven from Python; scripts/run-web.sh serves it with Python.
-WEB_PACKAGES=(emscripten chromium python3 brotli)
+# driven from Python; scripts/run-web.sh serves it with Python. The
+# painter's downloads are also tested in Firefox ESR, over Marionette.
+WEB_PACKAGES=(emscripten chromium python3 brotli firefox-esr)

@@ -2,17 +2,26 @@
 // record's name and what the viewer's loader makes of the file.
 import { inPainter, setMode } from './mode.js';
 import { $, base64url, download, fromBase64url, RECORD } from './paint-core.js';
+import { FileHandles } from './paint-handle.js';
 
 export class PainterFiles {
   constructor(painter) {
     this.painter = painter;
     this.fileName = 'sprite.SCF';  // what Save calls the file
+    this.handles = new FileHandles(this);
+    this.saving = Promise.resolve();  // the save under way: one at a time
   }
 
   wire() {
     $('paint-record').addEventListener('change', (event) => this.pickRecord(Number(event.target.value)));
     $('paint-name').addEventListener('input', (event) => this.setName(event.target.value));
     $('paint-name').addEventListener('blur', () => this.showFile());
+    // The browser's picker, where it offers one, keeps the file's handle.
+    $('paint-file').addEventListener('click', (event) => {
+      if (!FileHandles.offered()) return;
+      event.preventDefault();
+      this.handles.open();
+    });
     $('paint-file').addEventListener('change', (event) => {
       const [file] = event.target.files;
       event.target.value = '';
@@ -39,8 +48,9 @@ export class PainterFiles {
       if (!painting(event)) return;
       event.preventDefault();
       event.stopPropagation();
+      const handle = FileHandles.ofDrop(event);
       const [file] = event.dataTransfer.files;
-      if (file) this.openFile(file);
+      if (file) this.openDropped(file, handle);
     }, true);
   }
 
@@ -56,9 +66,16 @@ export class PainterFiles {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       this.painter.problem(`Could not read ${file.name}: ${error.message}`);
-      return;
+      return false;
     }
-    await this.openBytes(file.name, bytes);
+    return this.openBytes(file.name, bytes);
+  }
+
+  // A dropped file, through its handle when the browser gave one.
+  async openDropped(file, handlePromise) {
+    const handle = handlePromise ? await handlePromise.catch(() => null) : null;
+    if (handle && handle.kind === 'file') await this.handles.openHandle(handle);
+    else await this.openFile(file);
   }
 
   async openBytes(name, bytes) {
@@ -86,6 +103,7 @@ export class PainterFiles {
   }
 
   loaded(name) {
+    this.handles.forget();
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
@@ -118,12 +136,37 @@ export class PainterFiles {
     this.loaded('sprite.SCF');
   }
 
-  save() {
-    const bytes = this.painter.core.take(this.painter.core.m._paint_save());
-    download(this.fileName, bytes, 'application/octet-stream');
-    this.painter.dirty = false;
-    this.painter.storage.keep();
+  // Save (as: Save As), one at a time: into the file's handle when there
+  // is one, else a download. Done on document.body.dataset.paintSaved:
+  // 'in place', 'download', or 'failed'.
+  save({ as = false } = {}) {
+    this.saving = this.saving.then(() => this.saveNow(as));
+    return this.saving;
+  }
+
+  async saveNow(as) {
+    const { painter } = this;
+    const bytes = painter.core.take(painter.core.m._paint_save());
+    let how;
+    try {
+      const written = as ? await this.handles.saveAs(bytes, this.fileName)
+                         : (await this.handles.save(bytes)) && 'written';
+      if (written === 'cancelled') return;
+      how = written === 'written' ? 'in place' : 'download';
+    } catch (error) {
+      painter.problem(`Not saved: ${error.message}. Your sprite is still here; try Save As.`);
+      document.body.dataset.paintSaved = 'failed';
+      return;
+    }
+    if (how === 'download') download(this.fileName, bytes, 'application/octet-stream');
+    else this.fileName = this.handles.handle.name;
+    painter.problem('');
+    // Changes made while the file was written are still to be saved.
+    const now = painter.core.take(painter.core.m._paint_save());
+    painter.dirty = now.length !== bytes.length || now.some((v, i) => v !== bytes[i]);
+    painter.storage.keep();
     this.showSaved(true);
+    document.body.dataset.paintSaved = how;
   }
 
   // The sheet and the GIF as scftool frames makes them.

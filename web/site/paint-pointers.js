@@ -29,6 +29,8 @@ export class PainterPointers {
       if (this.stroke || (event.pointerType === 'mouse' && event.button !== 0 && event.button !== 2)) return;
       grid.setPointerCapture(event.pointerId);
       this.beginStroke(event);
+      // The readout shows the cell pressed, as the tool has left it.
+      views.showCell(...views.cellAt(event));
     });
     grid.addEventListener('pointermove', (event) => {
       if (this.touches.has(event.pointerId)) {

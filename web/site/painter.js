@@ -11,7 +11,9 @@ import { inPainter } from './mode.js';
 import { History, PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
+import { PainterMirrors } from './paint-mirrors.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
@@ -30,6 +32,8 @@ export class Painter {
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
     this.storage = new PainterStorage(this);
+    this.selection = new PainterSelection(this);
+    this.mirrors = new PainterMirrors(this);
     this.ready = this.start();
   }
 
@@ -81,10 +85,17 @@ export class Painter {
     document.body.dataset.paintBuilds = String(++this.builds);
     document.body.dataset.paintMemory = String(this.core.heap.length);
     this.views.show();
+    this.showHistory();
     if (keep) {
       this.storage.keep(all);
       this.files.showSaved();
     }
+  }
+
+  // Undo and Redo only when there is a step to take.
+  showHistory() {
+    $('paint-undo').disabled = !this.history.canUndo;
+    $('paint-redo').disabled = !this.history.canRedo;
   }
 
   edited() {
@@ -153,6 +164,7 @@ export class Painter {
     $('paint-lines').checked = settings.lines;
     this.setColour(this.colour);
     this.tools.set(this.tools.current);
+    this.mirrors.apply();
   }
 
   setting(name, value) {
@@ -192,15 +204,16 @@ export class Painter {
     const m = this.core.m;
     const files = this.files;
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
+    for (const part of [this.selection, this.mirrors]) {
+      if (part.commands.has(name)) return part.commands.get(name)();
+    }
     switch (name) {
       case 'undo': return this.undo();
       case 'redo': return this.redo();
-      case 'flip': return this.act(() => m._paint_mirror(0));
-      case 'mirror': return this.act(() => m._paint_mirror(1));
-      case 'clear': return this.act(() => m._paint_clear());
       case 'help': return this.help();
       case 'new': return files.newFile();
       case 'save': return files.save();
+      case 'save-as': return files.save({ as: true });
       case 'link': return files.link();
       case 'view': return files.runViewer();
       case 'png':
@@ -216,6 +229,7 @@ export class Painter {
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
       if (!$('paint-help').hidden) this.help(false);
+      else if (!typing) this.command('select-none');
       return;
     }
     if (typing && !(event.target.type === 'checkbox' || event.target.type === 'range')) return;
@@ -225,11 +239,13 @@ export class Painter {
     let done = true;
     if (ctrl && lower === 'z') this.command(event.shiftKey ? 'redo' : 'undo');
     else if (ctrl && lower === 'y') this.command('redo');
-    else if (ctrl && lower === 's') this.command('save');
+    else if (ctrl && lower === 's') this.command(event.shiftKey ? 'save-as' : 'save');
+    else if (ctrl && lower === 'a') this.command('select-all');
     else if (ctrl && lower === 'o') $('paint-file').click();
     else if (ctrl || event.altKey) done = false;
     else if (/^[0-9a-f]$/.test(lower)) this.setColour(parseInt(lower, 16));
     else if (tool) this.tools.set(tool.id);
+    else if (this.mirrors.keys.has(lower)) this.command(this.mirrors.keys.get(lower));
     else if (lower === 'v') this.command('flip');
     else if (lower === 'm') this.command('mirror');
     else if (event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
@@ -251,6 +267,7 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.selection.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }
