@@ -16,7 +16,20 @@
 
 namespace {
 
+// A pasted piece floats over the cells it was put on until anything else
+// changes the grid: dragged, it leaves them as they were, so that a copy
+// pasted and dragged away is a second one.
+struct Floating {
+  paint::Piece piece;
+  int a = 0, b = 0;          // its top left
+  SpriteRecord under{};      // the grid without it
+  SpriteRecord with{};       // the grid with it, as last put
+  int dragA = 0, dragB = 0;  // its top left as the drag under way found it
+  bool afloat = false;
+};
+
 struct Selecting {
+  Floating floating;
   paint::Area area;          // none when empty
   paint::Area dragFrom;      // the area as the drag under way found it
   paint::Piece clip;         // what cut or copy took, or the clipboard gave
@@ -71,13 +84,28 @@ EMSCRIPTEN_KEEPALIVE int paint_selection_has(int a, int b) {
 
 // A drag of the selection, over the grid as the stroke found it
 // (paint_stroke_begin first): its cells moved (da, db) from where the drag
-// began. Whether the grid changed since the last step.
-EMSCRIPTEN_KEEPALIVE void paint_drag_begin() { g_selecting.dragFrom = g_selecting.area; }
+// began, or the pasted piece still floating there. Whether the grid
+// changed since the last step.
+EMSCRIPTEN_KEEPALIVE void paint_drag_begin() {
+  Floating& floating = g_selecting.floating;
+  g_selecting.dragFrom = g_selecting.area;
+  floating.afloat = floating.afloat && SameCells(floating.with, paint::PaintedSprite());
+  floating.dragA = floating.a;
+  floating.dragB = floating.b;
+}
 EMSCRIPTEN_KEEPALIVE int paint_drag_to(int da, int db) {
   SpriteRecord& sprite = paint::PaintedSprite();
-  SpriteRecord moved = paint::StrokeBase();
+  Floating& floating = g_selecting.floating;
+  SpriteRecord moved = floating.afloat ? floating.under : paint::StrokeBase();
   bool ignored = false;
-  g_selecting.area = paint::MoveArea(moved, g_selecting.dragFrom, da, db, ignored);
+  if (floating.afloat) {
+    floating.a = floating.dragA + da;
+    floating.b = floating.dragB + db;
+    g_selecting.area = paint::PlacePiece(moved, floating.piece, floating.a, floating.b, ignored);
+    floating.with = moved;
+  } else {
+    g_selecting.area = paint::MoveArea(moved, g_selecting.dragFrom, da, db, ignored);
+  }
   bool changed = !SameCells(moved, sprite);
   std::memcpy(sprite.Pixels, moved.Pixels, sizeof moved.Pixels);
   return Changed(changed);
@@ -111,7 +139,10 @@ EMSCRIPTEN_KEEPALIVE int paint_paste() {
   int a = std::clamp(g_selecting.clipA, 0, SpriteSide - clip.width);
   int b = std::clamp(g_selecting.clipB, 0, SpriteSide - clip.height);
   bool changed = false;
-  g_selecting.area = paint::PlacePiece(paint::PaintedSprite(), clip, a, b, changed);
+  SpriteRecord& sprite = paint::PaintedSprite();
+  SpriteRecord under = sprite;
+  g_selecting.area = paint::PlacePiece(sprite, clip, a, b, changed);
+  g_selecting.floating = {clip, a, b, under, sprite, a, b, true};
   return Changed(changed);
 }
 

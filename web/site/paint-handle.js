@@ -19,7 +19,14 @@ export class FileHandles {
   // A file opened another way (the chooser without handles, a link, New)
   // is no longer this one.
   forget() {
-    this.handle = null;
+    this.keep(null);
+  }
+
+  // The handle Save writes, named on the page for tests.
+  keep(handle) {
+    this.handle = handle;
+    if (handle) document.body.dataset.paintHandle = handle.name;
+    else delete document.body.dataset.paintHandle;
   }
 
   // Open… through the browser's picker.
@@ -50,7 +57,7 @@ export class FileHandles {
       return false;
     }
     if (!(await this.files.openFile(file))) return false;
-    this.handle = handle;
+    this.keep(handle);
     this.modified = file.lastModified;
     return true;
   }
@@ -86,7 +93,7 @@ export class FileHandles {
       throw error;
     }
     await this.write(handle, bytes);
-    this.handle = handle;
+    this.keep(handle);
     return 'written';
   }
 
