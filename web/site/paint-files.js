@@ -158,8 +158,12 @@ export class PainterFiles {
       document.body.dataset.paintSaved = 'failed';
       return;
     }
-    if (how === 'download') download(this.fileName, bytes, 'application/octet-stream');
-    else this.fileName = this.handles.handle.name;
+    if (how === 'download') {
+      download(this.fileName, bytes, 'application/octet-stream');
+      this.sayDownloadName();
+    } else {
+      this.fileName = this.handles.handle.name;
+    }
     painter.problem('');
     // Changes made while the file was written are still to be saved.
     const now = painter.core.take(painter.core.m._paint_save());
@@ -167,6 +171,17 @@ export class PainterFiles {
     painter.storage.keep();
     this.showSaved(true);
     document.body.dataset.paintSaved = how;
+  }
+
+  // Firefox adds ".download" to every downloaded name ending in .scf (a
+  // Windows shell command file, which Explorer runs), whatever the page
+  // asks; the user is told what to do.
+  sayDownloadName() {
+    const firefox = /\bFirefox\//.test(navigator.userAgent);
+    $('paint-note').textContent = firefox && /\.scf$/i.test(this.fileName)
+      ? `Saved to your downloads as ${this.fileName}.download: Firefox adds “.download” to ` +
+        `names ending in .SCF (Windows would run such a file). Rename it back to ${this.fileName}.`
+      : '';
   }
 
   // The sheet and the GIF as scftool frames makes them.
