@@ -38,3 +38,8 @@ INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 # driven from Python; scripts/run-web.sh serves it with Python. The
 # painter's downloads are also tested in Firefox ESR, over Marionette.
 WEB_PACKAGES=(emscripten chromium python3 brotli firefox-esr)
+
+# The engine tests (tests/engines): Godot 3's headless build loads the
+# SpriteFrames resources; Phaser, PixiJS and spine-core come from npm
+# (scripts/engine-packages.sh), run by Node.js and the web tests' chromium.
+ENGINE_PACKAGES=(godot3-server)

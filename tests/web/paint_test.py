@@ -8,12 +8,15 @@ Exits 77 (skipped), saying why, without the site or chromium.
 """
 import argparse
 import base64
+import io
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
 import unittest
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE]
@@ -373,12 +376,50 @@ class FilesTest(PaintTest):
         path = self.sprite_file(sprite)
         run_scftool("frames", path, "-o", path + ".png")
         run_scftool("frames", path, "-o", path + ".gif")
-        png = os.path.join(self.work, "page.png")
-        with open(png, "wb") as f:
-            f.write(self.saved("png"))
-        self.assertEqual(native.read_palette_png(png), native.read_palette_png(path + ".png"))
+        with open(path + ".png", "rb") as f:
+            self.assertEqual(self.saved("png"), f.read())
         with open(path + ".gif", "rb") as f:
             self.assertEqual(self.saved("gif"), f.read())
+        self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
+
+    def test_export_for_engines_is_scftool_frames_byte_for_byte(self):
+        self.open_painter()
+        sprite = Sprite().paint([(a, b) for a in range(4, 26) for b in range(8, 20)], 6)
+        self.keys("6", "l")
+        for b in range(8, 20):
+            self.stroke([(4, b), (25, b)])
+        path = self.sprite_file(sprite)
+        made = os.path.join(self.work, "made")
+        os.makedirs(made)
+        # The sheet with every data file, then the single frames, each with
+        # other choices, as a user sets the export's form.
+        cases = [("engines", "3", "4:3", "transparent", ["json", "tres", "atlas"]),
+                 ("frames-zip", "2", "square", "black", [])]
+        for button, scale, aspect, background, kinds in cases:
+            with self.subTest(button):
+                self.page.evaluate("""(([scale, aspect, background, kinds]) => {
+                    document.getElementById('paint-export-scale').value = scale;
+                    document.getElementById('paint-export-aspect').value = aspect;
+                    document.getElementById('paint-export-background').value = background;
+                    for (const kind of ['json', 'tres', 'atlas'])
+                      document.getElementById(`paint-export-${kind}`).checked = kinds.includes(kind);
+                })(%s)""" % json.dumps([scale, aspect, background, kinds]))
+                choices = ["--scale", scale, "--aspect", aspect, "--background", background]
+                if kinds:
+                    for kind in kinds:
+                        run_scftool("frames", path, "-o", os.path.join(made, "sprite.png"),
+                                    "--data", os.path.join(made, f"sprite.{kind}"), *choices,
+                                    "--force")
+                    expected = ["sprite.png"] + [f"sprite.{kind}" for kind in kinds]
+                else:
+                    run_scftool("frames", path, "--dir", os.path.join(made, "frames"), *choices)
+                    expected = [f"frames/frame-{k:02d}.png" for k in range(1, 17)]
+                with zipfile.ZipFile(io.BytesIO(self.saved(button))) as zip:
+                    self.assertIsNone(zip.testzip())
+                    self.assertEqual(zip.namelist(), [name.split("/")[-1] for name in expected])
+                    for name in expected:
+                        with open(os.path.join(made, name), "rb") as f:
+                            self.assertEqual(zip.read(name.split("/")[-1]), f.read(), name)
         self.assertEqual(self.data("paintDirty"), "true")  # exports are not saves
 
     def test_a_file_of_several_records_keeps_the_others(self):
@@ -757,6 +798,60 @@ class AddressTest(PaintTest):
         out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
         run_scftool("frames", path, "-o", out)
         return native.read_palette_png(out)[2]
+
+
+class StartTest(PaintTest):
+    """A painter that cannot start, or fails as it runs, says so where the
+    painter is; the viewer's problem line stays the viewer's."""
+
+    def test_without_its_program_it_says_so_in_place_of_the_painter(self):
+        bare = os.path.join(self.folders.name, "site-without-the-painters-program")
+        shutil.copytree(web_test.OPTIONS.site, bare,
+                        ignore=shutil.ignore_patterns("scfpaint.wasm*"))
+        site = web_test.Site(bare)
+        try:
+            self.page.navigate(site.url + "?paint")
+            self.page.wait_for("document.body.dataset.paint == 'failed'")
+            self.assertEqual(self.text("paint-problem"),
+                             "The painter could not start: its program (scfpaint.wasm) could not "
+                             "be loaded or run. Reload the page to try again.")
+            shown = self.page.evaluate("""[...document.getElementById('painter').children]
+                .filter((e) => getComputedStyle(e).display != 'none').map((e) => e.id)""")
+            self.assertEqual(shown, ["paint-problem"])
+        finally:
+            site.close()
+        # The program's 404 is the point here, not an error of the page.
+        logged = [e["entry"] for e in self.page.events_of("Log.entryAdded")
+                  if e["entry"]["level"] == "error"
+                  and "scfpaint.wasm" not in e["entry"].get("url", "")]
+        self.assertEqual(logged, [])
+        self.origin = site.url
+
+    def test_an_error_as_it_runs_is_said_in_the_painter(self):
+        self.open_painter()
+        self.page.evaluate("setTimeout(() => { throw new Error('a fault'); }, 0)")
+        self.page.evaluate("Promise.reject(new Error('a refusal')); 0")
+        self.settle()
+        self.page.wait_for("document.getElementById('paint-problem').textContent"
+                           ".includes('a refusal')")
+        self.assertEqual(self.text("paint-problem"),
+                         "Something went wrong in the painter (Error: a refusal). "
+                         "Save your sprite to a file, then reload the page.")
+        self.assertFalse(self.page.evaluate("document.getElementById('paint-problem').hidden"))
+        self.seen_faults = True
+
+    def assert_no_script_error(self):
+        if getattr(self, "seen_faults", False):
+            thrown = [e["exceptionDetails"]["exception"]["description"]
+                      for e in self.page.events_of("Runtime.exceptionThrown")]
+            self.assertEqual(len(thrown), 2, thrown)
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        if self.origin != self.site.url:
+            self.assertEqual(self.page.events_of("Runtime.exceptionThrown"), [])
+            self.assertEqual(self.problem(), "", "the viewer's problem line")
+            return
+        super().assert_no_script_error()
 
 
 def main():

@@ -5,10 +5,12 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "EngineDownloads.h"
 #include "FrameMap.h"
 #include "HostedSystem.h"
 #include "PageEncoders.h"
@@ -19,6 +21,8 @@
 #include "SpriteFile.h"
 #include "Symmetry.h"
 #include "platform/core/Palette.h"
+#include "platform/host/displays/PictureScaling.h"
+#include "platform/host/pc/Screen.h"
 #include "platform/host/png/LeanPng.h"
 
 namespace {
@@ -92,6 +96,21 @@ std::vector<SpriteRecord> RecordsInBuffer(int nameLength) {
   return records;
 }
 
+// scftool frames' choices: scale 1 to 32, square pixels or 4:3, a
+// transparent background or black.
+scftool::SheetChoices ChoicesOf(int scale, int squareAspect, int transparent) {
+  scftool::SheetChoices choices;
+  choices.scale = scale < 1 ? 1 : scale > 32 ? 32 : scale;
+  choices.squareAspect = squareAspect != 0;
+  choices.transparent = transparent != 0;
+  return choices;
+}
+int ZipInBuffer(bool made, std::string& zip) {
+  if (!made) return 0;
+  g_painter.buffer = zip;
+  return static_cast<int>(g_painter.buffer.size());
+}
+
 }  // namespace
 
 extern "C" {
@@ -109,6 +128,25 @@ EMSCRIPTEN_KEEPALIVE void paint_start() {
 // Finds the cells' places now, if not yet (the page asks when it is idle).
 EMSCRIPTEN_KEEPALIVE int paint_find_places() { return Changed(HavePlaces()); }
 
+// The facts the page draws and checks with, so that none of them is
+// written again in its scripts: the record's layout, the frames and their
+// sheet, the monitor's shape.
+EMSCRIPTEN_KEEPALIVE int paint_record_bytes() { return sizeof(SpriteRecord); }
+EMSCRIPTEN_KEEPALIVE int paint_pixels_at() { return offsetof(SpriteRecord, Pixels); }
+EMSCRIPTEN_KEEPALIVE int paint_name_capacity() { return SpriteNameCapacity; }
+EMSCRIPTEN_KEEPALIVE int paint_side() { return SpriteSide; }
+EMSCRIPTEN_KEEPALIVE int paint_frame_width() { return paint::kFrameWidth; }
+EMSCRIPTEN_KEEPALIVE int paint_frame_height() { return paint::kFrameHeight; }
+EMSCRIPTEN_KEEPALIVE int paint_sheet_columns() { return scftool::kSheetColumns; }
+EMSCRIPTEN_KEEPALIVE int paint_outside() { return paint::kOutside; }
+// The screen's rows, and the rows they take on the monitor at 4:3 when
+// shown 640 wide: a frame pixel is as wide as screen rows / aspect rows of
+// its height.
+EMSCRIPTEN_KEEPALIVE int paint_screen_rows() { return host::kScreenHeight; }
+EMSCRIPTEN_KEEPALIVE int paint_aspect_rows() {
+  return host::ShownRows(host::kScreenHeight, 1, false);
+}
+
 EMSCRIPTEN_KEEPALIVE uint8_t* paint_record() {
   return reinterpret_cast<uint8_t*>(&g_painter.sprite);
 }
@@ -124,7 +162,20 @@ EMSCRIPTEN_KEEPALIVE char* paint_buffer_data() { return g_painter.buffer.data();
 
 // -- the tools -------------------------------------------------------------
 
+// A stroke, or a whole change (mirror, move, clear), begins: the grid as
+// it finds it is the one its shapes draw over, the one a cancel gives back
+// and the one it is compared with at its end.
 EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painter.sprite; }
+// Whether any cell differs from the grid as the stroke found it: whether it
+// is a step to undo.
+EMSCRIPTEN_KEEPALIVE int paint_stroke_changed() {
+  return Changed(std::memcmp(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels,
+                             sizeof g_painter.sprite.Pixels) != 0);
+}
+// The stroke painted nothing after all: the cells as it found them.
+EMSCRIPTEN_KEEPALIVE void paint_stroke_cancel() {
+  std::memcpy(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels, sizeof g_painter.sprite.Pixels);
+}
 // Each of the tools' edits is drawn about the axes set (SymmetryExports.cpp).
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
   return Changed(paint::EditSymmetric(
@@ -210,6 +261,32 @@ EMSCRIPTEN_KEEPALIVE int paint_gif() {
   constexpr int kGifDelay = 20;  // centiseconds, as scftool frames
   g_painter.buffer = paint::LoopingGif(g_painter.frames, kGifDelay);
   return static_cast<int>(g_painter.buffer.size());
+}
+// For game engines, with scftool frames' choices, as one zip in the buffer;
+// the count of its bytes, or 0 with the reason in paint_text.
+// The sheet BASE.png (the buffer holds BASE in UTF-8) and the data files of
+// dataKinds (bit 0 .json, 1 .tres, 2 .atlas), as scftool frames -o BASE.png
+// --data writes them.
+EMSCRIPTEN_KEEPALIVE int paint_engine_zip(int scale, int squareAspect, int transparent,
+                                          int dataKinds) {
+  std::vector<scftool::DataKind> kinds;
+  for (scftool::DataKind kind :
+       {scftool::DataKind::kJson, scftool::DataKind::kTres, scftool::DataKind::kAtlas}) {
+    if ((dataKinds >> static_cast<int>(kind) & 1) != 0) kinds.push_back(kind);
+  }
+  std::string zip;
+  return ZipInBuffer(paint::EngineZip(scftool::AsLoaded(g_painter.sprite),
+                                      ChoicesOf(scale, squareAspect, transparent), g_painter.buffer,
+                                      kinds, zip, g_painter.text),
+                     zip);
+}
+// frame-01.png to frame-16.png, as scftool frames --dir writes them.
+EMSCRIPTEN_KEEPALIVE int paint_frames_zip(int scale, int squareAspect, int transparent) {
+  std::string zip;
+  return ZipInBuffer(
+      paint::FramesZip(scftool::AsLoaded(g_painter.sprite),
+                       ChoicesOf(scale, squareAspect, transparent), zip, g_painter.text),
+      zip);
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }

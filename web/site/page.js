@@ -6,6 +6,7 @@ import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
 import { installTouchKeys } from './touch.js';
 import { CloseUp, wantedFor } from './closeup.js';
+import { inPainter } from './mode.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -182,10 +183,12 @@ export function pcKeyOf(description, thisRun = run) {
   return key < 0 ? null : key;
 }
 
-// The first key held for the program that the PC has, or null.
+// The first key held for the program that the PC has, or null: a key
+// held before the program ran is found now, the others were at sendKey.
 function takeKey(thisRun) {
   while (thisRun.keys.length > 0) {
-    const key = pcKeyOf(thisRun.keys.shift(), thisRun);
+    const held = thisRun.keys.shift();
+    const key = held.description ? pcKeyOf(held.description, thisRun) : held.key;
     if (key !== null) return key;
   }
   return null;
@@ -213,8 +216,13 @@ export function describeKey(event) {
 // on-screen keys and a swipe all come here.
 export function sendKey(description) {
   if (!run || run.done) return false;
-  if (run.ready && pcKeyOf(description) === null) return false;
-  run.keys.push(description);
+  if (!run.ready) {
+    run.keys.push({ description });
+  } else {
+    const key = pcKeyOf(description);
+    if (key === null) return false;
+    run.keys.push({ key });
+  }
   if (run.wake) {
     const wake = run.wake;
     run.wake = null;
@@ -232,7 +240,8 @@ function ended(thisRun, code) {
   if (thisRun.errors.length > 0) showProblem(thisRun.errors.join('\n'));
   $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
-  showText('explanation', code === 100 ? fileTrouble(sprite.name, sprite.bytes) : '');
+  showText('explanation', code === 100
+    ? fileTrouble(sprite.name, sprite.bytes, thisRun.module._scfview_page_record_bytes()) : '');
   document.body.dataset.exitCode = String(code);
   closeUp.hide();
   setState('ended');
@@ -244,7 +253,8 @@ function ended(thisRun, code) {
 }
 
 async function start() {
-  // keys: descriptions given to the program, not yet read; module: its
+  // keys: the keys given to the program, not yet read (each the PC's key,
+  // or, given before the program ran, the browser's description); module: its
   // instance, ready once it runs; words: the key script's words of the keys
   // it has read, for the address.
   const thisRun = {
@@ -445,8 +455,13 @@ document.addEventListener('drop', (event) => {
   if (file) useFile(file);
 });
 
-window.addEventListener('error', (event) => showProblem(`Page error: ${event.message}`));
-window.addEventListener('unhandledrejection', (event) => showProblem(`Page error: ${event.reason}`));
+// The painter says its own (paint.js) while it shows.
+window.addEventListener('error', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.message}`);
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.reason}`);
+});
 
 // The painter's View (paint.js): its sprite file, run as a chosen file is.
 document.addEventListener('scfview-view', (event) => {

@@ -121,7 +121,7 @@ export class PainterFiles {
     }
     history.replaceState(null, '', location.pathname + location.search);
     if (!bytes || bytes.length !== RECORD) {
-      this.painter.problem(`The link's sprite is not one 941-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
+      this.painter.problem(`The link's sprite is not one ${RECORD}-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
       return;
     }
     if (!this.mayReplace('the linked sprite')) return;
@@ -184,13 +184,41 @@ export class PainterFiles {
       : '';
   }
 
+  baseName() { return this.fileName.replace(/\.[^.]*$/, '') || 'sprite'; }
+
   // The sheet and the GIF as scftool frames makes them.
   exportFrames(kind) {
     const m = this.painter.core.m;
     const bytes = this.painter.core.take(kind === 'gif' ? m._paint_gif() : m._paint_sheet_png());
-    const base = this.fileName.replace(/\.[^.]*$/, '') || 'sprite';
+    const base = this.baseName();
     download(kind === 'gif' ? `${base}.gif` : `${base}-frames.png`, bytes,
              kind === 'gif' ? 'image/gif' : 'image/png');
+  }
+
+  // For game engines, with the choices of the export's form, one zip made by
+  // the module: the sheet and the data files ticked, or the single frames.
+  exportForEngines(withData) {
+    const m = this.painter.core.m;
+    const base = this.baseName();
+    const choices = [Number($('paint-export-scale').value) || 1,
+                     $('paint-export-aspect').value === 'square' ? 1 : 0,
+                     $('paint-export-background').value === 'transparent' ? 1 : 0];
+    let count;
+    if (withData) {
+      const kinds = ['json', 'tres', 'atlas'].reduce(
+        (mask, kind, bit) => mask | ($(`paint-export-${kind}`).checked ? 1 << bit : 0), 0);
+      this.painter.core.put(new TextEncoder().encode(base));
+      count = m._paint_engine_zip(...choices, kinds);
+    } else {
+      count = m._paint_frames_zip(...choices);
+    }
+    if (!count) {
+      this.painter.problem(`Not exported: ${this.painter.core.text()}`);
+      return;
+    }
+    this.painter.problem('');
+    download(`${base}-${withData ? 'engines' : 'frames'}.zip`, this.painter.core.take(count),
+             'application/zip');
   }
 
   link() {

@@ -100,7 +100,7 @@ export class PainterPointers {
   cancelStroke() {
     if (!this.stroke) return;
     this.stroke = null;
-    this.painter.core.setPixels(this.painter.history.current());
+    this.painter.core.m._paint_stroke_cancel();
     this.painter.changed();
   }
 

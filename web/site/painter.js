@@ -34,12 +34,14 @@ export class Painter {
     this.storage = new PainterStorage(this);
     this.selection = new PainterSelection(this);
     this.mirrors = new PainterMirrors(this);
+    this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
   }
 
   async start() {
     // The storage is read while the module loads.
     const keeping = this.storage.open();
+    this.starting = 'its program (scfpaint.wasm) could not be loaded or run';
     const module = await createPainter({
       print() {},
       printErr() {},
@@ -51,14 +53,17 @@ export class Painter {
       this.paletteRgb.push([palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]]);
       this.palette.push(`rgb(${palette[3 * i]}, ${palette[3 * i + 1]}, ${palette[3 * i + 2]})`);
     }
+    this.starting = 'its page could not be set up';
     this.views.start(module);
     this.buildPalette();
     this.tools.build();
     this.wire();
+    this.starting = 'the work kept in this browser could not be read back';
     const kept = await keeping;
     if (kept) this.storage.restore(kept);
     else this.history.reset(this.core.pixels());
     this.storage.wire();
+    this.starting = 'its page could not be set up';
     this.applySettings();
     this.views.fit();
     const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
@@ -73,6 +78,9 @@ export class Painter {
     // Where the cells land, for the marks, before the pointer asks.
     (window.requestIdleCallback || setTimeout)(() => module._paint_find_places());
   }
+
+  // Why start() failed, in words.
+  failure() { return this.starting || 'it failed as it began'; }
 
   heap(at, count) { return this.core.heap.slice(at, at + count); }
 
@@ -103,11 +111,11 @@ export class Painter {
     this.changed();
   }
 
+  // The stroke's end: a step to undo if it changed a cell (the module
+  // says, from the grid as the stroke found it).
   commitStroke() {
-    const pixels = this.core.pixels();
-    const before = this.history.current();
-    if (pixels.every((v, i) => v === before[i])) return false;
-    this.history.push(pixels);
+    if (!this.core.m._paint_stroke_changed()) return false;
+    this.history.push(this.core.pixels());
     this.dirty = true;
     this.changed();
     return true;
@@ -115,6 +123,7 @@ export class Painter {
 
   // One whole change of a tool that is not a stroke (mirror, move, clear).
   act(change) {
+    this.core.m._paint_stroke_begin();
     if (change()) this.commitStroke();
   }
 
@@ -219,6 +228,9 @@ export class Painter {
       case 'png':
       case 'gif':
         return files.exportFrames(name);
+      case 'engines':
+      case 'frames-zip':
+        return files.exportForEngines(name === 'engines');
       default: return undefined;
     }
   }
