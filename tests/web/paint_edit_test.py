@@ -289,6 +289,15 @@ class ClipboardTest(EditTest):
         self.command_key("paste", "v")
         self.assert_sheet(Sprite(), "nothing pasted")
         self.assertIn("not text art", self.text("paint-problem"))
+        # Nor does anything else another program copied, whatever this
+        # browser copied before.
+        self.select(0, 0, 1, 1)
+        self.command_key("copy", "c")
+        self.page.evaluate("""navigator.clipboard.write([new ClipboardItem(
+            { 'text/html': new Blob(['<b>bold</b>'], { type: 'text/html' }) })])""")
+        self.command_key("paste", "v")
+        self.assertIn("holds no picture or text art", self.text("paint-problem"))
+        self.assert_sheet(Sprite(), "nothing pasted over the copied cells")
 
 
 class MirrorsTest(EditTest):

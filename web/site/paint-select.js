@@ -61,8 +61,8 @@ export class PainterSelection {
       if (!mine(event)) return;
       event.preventDefault();
       const data = event.clipboardData;
-      const picture = [...data.files].find((file) => file.type === 'image/png');
-      this.paste({ text: data.getData('text/plain'), picture });
+      const picture = [...data.files].find((file) => file.type.startsWith('image/'));
+      this.paste({ text: data.getData('text/plain'), picture, held: data.types.length > 0 });
     });
   }
 
@@ -171,7 +171,9 @@ export class PainterSelection {
     const found = {};
     try {
       for (const item of await navigator.clipboard.read()) {
-        if (item.types.includes('image/png')) found.picture = await item.getType('image/png');
+        found.held = true;
+        const image = item.types.find((type) => type.startsWith('image/'));
+        if (image) found.picture = await item.getType(image);
         if (item.types.includes('text/plain')) {
           found.text = await (await item.getType('text/plain')).text();
         }
@@ -184,15 +186,17 @@ export class PainterSelection {
 
   // What the clipboard holds, as the piece: the one copied in this browser
   // when the clipboard still shows its text art (it keeps every value
-  // exactly), else a picture, else text art, else the one copied here.
-  async paste({ text = '', picture = null }) {
+  // exactly), else a picture, else text art; with the clipboard empty or
+  // not to be read (held false), the one copied in this browser.
+  async paste({ text = '', picture = null, held = false }) {
     const painter = this.painter;
     const kept = this.kept();
     let taken = false;
-    if (kept && (text === kept.text || (!text && !picture))) taken = this.takeBytes(kept.bytes);
+    if (kept && (text === kept.text || !held)) taken = this.takeBytes(kept.bytes);
     else if (picture) taken = await this.takePicture(picture);
     else if (text) taken = this.takeText(text);
-    else if (this.m._paint_clip_width()) taken = true;
+    else if (!held && this.m._paint_clip_width()) taken = true;
+    else if (held) painter.problem('Nothing pasted: the clipboard holds no picture or text art.');
     if (!taken) return;
     painter.problem('');
     painter.act(() => this.m._paint_paste());
