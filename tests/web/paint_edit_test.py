@@ -438,6 +438,27 @@ class HandlesTest(EditTest):
         self.assertEqual(self.file_bytes("copy.SCF"), bytes(changed))
         self.assertEqual(self.file_bytes("ship.SCF"), first)
 
+    def test_a_file_dropped_keeps_its_handle_and_one_chosen_without_gives_it_up(self):
+        path = os.path.join(self.work, "dropped.SCF")
+        with open(os.path.join(web_test.EXAMPLES, "several.SCF"), "rb") as f, \
+                open(path, "wb") as out:
+            out.write(f.read())
+        self.open_painter()
+        # A real file of the disk, dropped as the browser drops one.
+        x, y = self.cell_point(10, 10)
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.send("Input.dispatchDragEvent", {"type": kind, "x": x, "y": y, "data": data})
+        self.assertEqual(self.page.wait_for("document.body.dataset.paintHandle"), "dropped.SCF")
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-record').options.length"), 3)
+        # A file with no handle (here set on the chooser, as a browser
+        # without the pickers gives one) is saved as a download, not into
+        # the file before it.
+        self.choose(os.path.join(web_test.EXAMPLES, "test.SCF"))
+        self.page.wait_for("document.getElementById('paint-record').options.length === 1")
+        self.assertIsNone(self.data("paintHandle"))
+
     def test_a_file_changed_on_disk_is_replaced_only_when_the_user_says(self):
         original = self.open_in_place("test.SCF", "unused.SCF")
         self.stroke([(0, 0)])
