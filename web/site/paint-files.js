@@ -148,15 +148,17 @@ export class PainterFiles {
     const { painter } = this;
     const bytes = painter.core.take(painter.core.m._paint_save());
     let how;
+    // The browser may first ask the user whether the page may write.
+    $('paint-saved').textContent = 'Saving…';
     try {
       const written = as ? await this.handles.saveAs(bytes, this.fileName)
                          : (await this.handles.save(bytes)) && 'written';
-      if (written === 'cancelled') return;
+      if (written === 'cancelled') return this.showSaved();
       how = written === 'written' ? 'in place' : 'download';
     } catch (error) {
       painter.problem(`Not saved: ${error.message}. Your sprite is still here; try Save As.`);
       document.body.dataset.paintSaved = 'failed';
-      return;
+      return this.showSaved();
     }
     if (how === 'download') {
       download(this.fileName, bytes, 'application/octet-stream');
