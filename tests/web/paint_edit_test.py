@@ -480,7 +480,7 @@ class HandlesTest(EditTest):
             self.assertEqual(self.page.wait_for("document.body.dataset.paintSaved"), how)
             if left:
                 self.assertEqual(self.file_bytes("ship.SCF"), left)
-                self.assertIn("left as it is on disk", self.text("paint-problem"))
+                self.assertIn("left as it is on disk", self.text("paint-saved"))
         painted = bytearray(original)
         painted[41] = 15
         self.assertEqual(self.file_bytes("ship.SCF"), bytes(painted))

@@ -14,14 +14,16 @@ import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 import unittest
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE]
+sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "tool")]
 import devtools  # noqa: E402
 import native  # noqa: E402
+import paint_server_test  # noqa: E402
 import web_test  # noqa: E402
 
 SIDE = 30
@@ -53,6 +55,7 @@ KEYS = {
     "?": ("?", "Slash", 191, "?", web_test.SHIFT),
     "esc": ("Escape", "Escape", 27, None, 0),
     "delete": ("Delete", "Delete", 46, None, 0),
+    "ctrl+s": ("s", "KeyS", 83, None, web_test.CTRL),
 }
 
 
@@ -87,6 +90,12 @@ class Sprite:
         digits = ".123456789ABCDEF"
         return "".join("".join(digits[self.at(a, b)] for a in range(SIDE)) + "\n"
                        for b in range(SIDE))
+
+    @staticmethod
+    def of_art(text):
+        digits = ".123456789ABCDEF"
+        return Sprite({(a, b): digits.index(c) for b, line in enumerate(text.splitlines())
+                       for a, c in enumerate(line) if digits.index(c)})
 
     def mapped(self, where):
         return Sprite({where(a, b): v for (a, b), v in self.cells.items()})
@@ -726,6 +735,181 @@ class TouchTest(PaintTest):
         self.assertEqual(self.page.evaluate("[scrollX, scrollY]"), [0, 0])
 
 
+class InPlaceTest(PaintTest):
+    """The painter as `scftool paint FILE` serves it: FILE shown at the start,
+    Ctrl+S writing it back, and a refused or failed save said beside Save."""
+
+    def setUp(self):
+        super().setUp()
+        self.runs = []
+        self.asked = []  # the questions Save asked
+
+    def tearDown(self):
+        try:
+            super().tearDown()
+        finally:
+            for run in self.runs:
+                run.end()
+
+    def serve(self, name, data=None):
+        path = os.path.join(self.work, name)
+        if data is not None:
+            paint_server_test.write(path, data)
+        run = paint_server_test.Painting(path)
+        self.runs.append(run)
+        self.origin = run.origin + "/"
+        self.page.navigate(run.address)
+        self.page.wait_for("document.body.dataset.paint == 'ready'")
+        self.settle()
+        return run
+
+    def assert_no_script_error(self):
+        # The server's refusals of a save and its 404 for a file not there
+        # yet are answers the page reads, not faults, and so is a server
+        # ended on purpose; the browser logs them.
+        with self.browser.changed:
+            self.browser.events[:] = [
+                e for e in self.browser.events
+                if not (e["method"] == "Log.entryAdded" and
+                        e["params"]["entry"].get("url", "").endswith(
+                            ("/served/file", "/served/presence")))]
+        super().assert_no_script_error()
+
+    def save_answering(self, *answers):
+        """Ctrl+S, answering each question it asks in turn; the save's end."""
+        before = len(self.page.events_of("Page.javascriptDialogOpening"))
+        self.page.evaluate("delete document.body.dataset.paintSave")
+        self.page.evaluate("document.getElementById('paint-grid').focus()")
+        # The key's events return only once its question is answered.
+        pressing = threading.Thread(target=self.page.press, args=key_of("ctrl+s"))
+        pressing.start()
+        for accept in answers:
+            deadline = time.monotonic() + 10
+            while len(self.page.events_of("Page.javascriptDialogOpening")) == before:
+                self.assertLess(time.monotonic(), deadline, "no question")
+                time.sleep(0.05)
+            before += 1
+            question = self.page.events_of("Page.javascriptDialogOpening")[-1]
+            self.assertEqual(question["type"], "confirm")
+            self.page.send("Page.handleJavaScriptDialog", {"accept": accept})
+            self.asked.append(question["message"])
+        pressing.join()
+        outcome = self.page.wait_for("document.body.dataset.paintSave")
+        self.assertEqual(len(self.page.events_of("Page.javascriptDialogOpening")), before,
+                         "more questions than answers")
+        return outcome
+
+    def record_after(self, data, number, cells, colour, name=""):
+        """The record scftool import makes of record number's art with cells painted."""
+        path = os.path.join(self.work, f"record-{time.monotonic_ns()}.SCF")
+        with open(path, "wb") as f:
+            f.write(data)
+        run_scftool("export", path, "--record", str(number), "-o", path + ".txt")
+        with open(path + ".txt") as f:
+            sprite = Sprite.of_art(f.read()).paint(cells, colour)
+        with open(self.sprite_file(sprite, name), "rb") as f:
+            return f.read()
+
+    def test_ctrl_s_writes_the_file_back_with_every_other_record_as_it_was(self):
+        original = paint_server_test.sample("several.SCF")
+        run = self.serve("ship.SCF", original)
+        options = self.page.evaluate(
+            "[...document.getElementById('paint-record').options].map((o) => o.textContent)")
+        self.assertEqual(options, ['1: "circle"', '2: ""', '3: "square"'])
+        self.assertIn("The viewer loads this record: record 2", self.text("paint-loader"))
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-save').title"),
+                         "Save into ship.SCF (Ctrl+S)")
+        cells = [(0, 0), (1, 0), (2, 0), (2, 1)]
+        self.keys("c")
+        self.stroke(cells)
+        self.assertEqual(self.save_answering(), "saved")
+        expected = (original[:RECORD] + self.record_after(original, 2, cells, 12) +
+                    original[2 * RECORD:])
+        self.assertEqual(paint_server_test.read(run.path), expected)
+        self.assertEqual(self.text("paint-saved"), "Saved")
+        self.assertEqual(self.data("paintDirty"), "false")
+        self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
+        # A reload shows the file as saved, with nothing asked.
+        self.page.navigate(run.address)
+        self.page.wait_for("document.body.dataset.paint == 'ready'")
+        self.assertEqual(self.data("paintDirty"), "false")
+        self.assertEqual(self.save_answering(), "saved")
+        self.assertEqual(paint_server_test.read(run.path), expected)
+
+    def test_a_file_changed_on_disk_is_said_and_replaced_only_when_the_user_says_so(self):
+        original = paint_server_test.sample("test.SCF")
+        run = self.serve("ship.SCF", original)
+        self.stroke([(5, 5)])
+        theirs = paint_server_test.sample("asymmetric.SCF")
+        paint_server_test.write(run.path, theirs)
+        self.assertEqual(self.save_answering(False), "failed")
+        self.assertIn("ship.SCF changed on disk", self.asked[0])
+        self.assertIn("ship.SCF changed on disk", self.text("paint-saved"))
+        self.assertEqual(paint_server_test.read(run.path), theirs)
+        self.assertEqual(self.data("paintDirty"), "true")
+        self.assertEqual(self.save_answering(True), "saved")
+        self.assertEqual(paint_server_test.read(run.path),
+                         self.record_after(original, 1, [(5, 5)], 15, "ship"))
+
+    def test_a_failed_save_is_said_beside_save_and_the_work_stays(self):
+        original = paint_server_test.sample("test.SCF")
+        run = self.serve("ship.SCF", original)
+        self.stroke([(9, 9)])
+        moved = self.work + "-moved"
+        os.rename(self.work, moved)
+        try:
+            self.assertEqual(self.save_answering(True), "failed")
+        finally:
+            os.rename(moved, self.work)
+        said = self.text("paint-saved")
+        self.assertTrue(said.startswith("Not saved: "), said)
+        self.assertIn("No such file or directory", said)
+        self.assertEqual(self.data("paintDirty"), "true")
+        self.stroke([(9, 10)])
+        self.assertIn("No such file or directory", self.text("paint-saved"))
+        self.assertEqual(paint_server_test.read(run.path), original)
+        # The folder back: asked again (the file is there again), and saved.
+        self.assertEqual(self.save_answering(True), "saved")
+        self.assertEqual(paint_server_test.read(run.path),
+                         self.record_after(original, 1, [(9, 9), (9, 10)], 15, "ship"))
+        self.assertEqual(self.text("paint-saved"), "Saved")
+
+    def test_with_the_server_gone_a_save_downloads_a_copy_and_says_so(self):
+        downloads = os.path.join(self.work, "downloads")
+        os.makedirs(downloads)
+        self.browser.send("Browser.setDownloadBehavior", {
+            "behavior": "allowAndName", "downloadPath": downloads, "eventsEnabled": True})
+        original = paint_server_test.sample("test.SCF")
+        run = self.serve("ship.SCF", original)
+        self.stroke([(6, 6)])
+        self.assertEqual(run.end(), 0)
+        before = len(self.browser.events_of("Browser.downloadProgress"))
+        self.assertEqual(self.save_answering(), "failed")
+        said = self.text("paint-saved")
+        self.assertIn("Not saved into ship.SCF: scftool paint, which served this page, is not "
+                      "running; a copy was downloaded instead", said)
+        deadline = time.monotonic() + 20
+        while not [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                   if e["state"] == "completed"]:
+            self.assertLess(time.monotonic(), deadline, "no download")
+            time.sleep(0.05)
+        done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                if e["state"] == "completed"][0]
+        self.assertEqual(paint_server_test.read(os.path.join(downloads, done["guid"])),
+                         self.record_after(original, 1, [(6, 6)], 15, "ship"))
+        self.assertEqual(paint_server_test.read(run.path), original)
+        self.assertEqual(self.data("paintDirty"), "true")
+
+    def test_a_file_not_there_yet_is_a_new_sprite_made_by_the_first_save(self):
+        run = self.serve("new.SCF")
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-name').value"), "")
+        self.assertEqual(self.sheet(), self.frames_of(Sprite())[2])
+        self.stroke([(3, 4)])
+        self.assertEqual(self.save_answering(), "saved")
+        with open(self.sprite_file(Sprite().paint([(3, 4)], 15)), "rb") as f:
+            self.assertEqual(paint_server_test.read(run.path), f.read())
+
+
 class AddressTest(PaintTest):
     def test_a_sprite_link_opens_in_the_painter(self):
         path = os.path.join(web_test.EXAMPLES, "asymmetric.SCF")
@@ -865,6 +1049,7 @@ def main():
     options.scfview = os.path.abspath(options.scfview)
     web_test.OPTIONS = options
     SCFTOOL = os.path.abspath(options.scftool)
+    paint_server_test.OPTIONS = argparse.Namespace(scftool=SCFTOOL, site=options.site)
     if not os.path.exists(os.path.join(options.site, "scfpaint.wasm")):
         print(f"SKIPPED: no painter at {options.site}: the build needs emscripten "
               "(scripts/build.sh installs it)")

@@ -77,7 +77,8 @@ class SiteFilesTest(unittest.TestCase):
 
     def test_the_painter_asks_at_once_for_what_it_imports(self):
         painter = set(imports_of("paint.js")[1])
-        self.assertEqual(painter, {"painter.js"})
+        # The painter, and what keeps scftool paint running for a page it serves.
+        self.assertEqual(painter, {"painter.js", "paint-served.js"})
         wanted = (painter | static_closure(painter)) - static_closure(entry_scripts())
         self.assertEqual(painter_list(), wanted)
 

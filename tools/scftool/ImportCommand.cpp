@@ -1,7 +1,5 @@
 // scftool import: a PNG or text art as a sprite record.
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "LockedFile.h"
 #include "Output.h"
 #include "Pictures.h"
 #include "SpriteFile.h"
@@ -76,78 +75,24 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
   return true;
 }
 
-// Another run that replaces the file between its open and its lock sends
-// this one round again, to the new file; past this many rounds it gives up.
-constexpr int kAppendRounds = 50;
-// How long another program may hold the lock before this one gives up.
-constexpr int kLockWaitMilliseconds = 10000;
-
-bool LockExclusively(int fd) {
-  for (int waited = 0; waited < kLockWaitMilliseconds; ++waited) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    usleep(1000);
-  }
-  errno = EWOULDBLOCK;
-  return false;
-}
-
-// Adds the record at the end of the file (made if missing). The file is
-// locked from its read to the rename that replaces it, so that runs at the
-// same time each add their record, in some order; a run that waited finds
-// the file replaced and reads the new one.
+// Adds the record at the end of the file (made if missing), under the lock
+// every in-place change takes, so that runs at the same time each add
+// their record, in some order.
 int AppendRecord(const std::string& output, const SpriteRecord& record) {
+  auto append = [&](const std::string* present, std::string& replacement, std::string& refusal) {
+    replacement = present == nullptr ? std::string() : *present;
+    if (replacement.size() % sizeof(SpriteRecord) != 0) {
+      refusal = host::Quoted(output) + ": " + std::to_string(replacement.size()) +
+                " bytes, not a whole number of 941-byte records; nothing appended";
+      return false;
+    }
+    replacement += RecordBytes(record);
+    return true;
+  };
   std::string error;
-  for (int round = 0; round < kAppendRounds; ++round) {
-    int fd = ::open(output.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // Made only where nothing is yet; a file made meanwhile by another run
-      // is added to in the next round.
-      host::OutputResult made = host::WriteOutputFile(output, RecordBytes(record), false, error);
-      if (made == host::OutputResult::kWritten) return kExitOk;
-      if (made == host::OutputResult::kFailed) return Failure(error);
-      continue;
-    }
-    if (fd < 0) {
-      if (errno == ELOOP && !MayWrite(output, true, error)) return Failure(error);
-      return Failure(host::Quoted(output) + ": " + std::strerror(errno));
-    }
-    struct stat held {
-    }, there{};
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return MayWrite(output, true, error) ? Failure(host::Quoted(output) + ": not a regular file")
-                                           : Failure(error);
-    }
-    if (!LockExclusively(fd)) {
-      std::string why =
-          errno == EWOULDBLOCK ? "another program holds its lock" : std::strerror(errno);
-      ::close(fd);
-      return Failure(host::Quoted(output) + ": " + why + "; nothing appended");
-    }
-    if (lstat(output.c_str(), &there) != 0 || there.st_dev != held.st_dev ||
-        there.st_ino != held.st_ino) {
-      ::close(fd);  // replaced while this run waited: the next round reads the new one
-      continue;
-    }
-    SpriteFileContents contents;
-    bool ok = ReadOpenSpriteFile(fd, output, contents, error);
-    if (ok && contents.leftoverBytes != 0) {
-      error = host::Quoted(output) + ": " + std::to_string(contents.totalBytes) +
-              " bytes, not a whole number of 941-byte records; nothing appended";
-      ok = false;
-    }
-    if (ok) {
-      std::string bytes;
-      for (const SpriteRecord& r : contents.records) bytes += RecordBytes(r);
-      ok = WriteOutputFile(output, bytes + RecordBytes(record), true, error);
-    }
-    ::close(fd);  // the lock goes only now, after the rename
-    return ok ? kExitOk : Failure(error);
-  }
-  return Failure(host::Quoted(output) +
-                 " was replaced by other runs every time this one was about to add its record; "
-                 "nothing appended");
+  if (ChangeFileLocked(output, append, "nothing appended", error) == ChangeResult::kWritten)
+    return kExitOk;
+  return Failure(error);
 }
 
 // Replaces the file under the lock appends take, so that a replacement and

@@ -1,15 +1,24 @@
-// Sprite files: open (chooser, drop, the viewer's Paint, links), save, the
-// record's name and what the viewer's loader makes of the file.
+// Sprite files: open (chooser, drop, the viewer's Paint, links, the file
+// scftool paint serves), save, the record's name and what the viewer's
+// loader makes of the file.
 import { inPainter, setMode } from './mode.js';
 import { $, base64url, download, fromBase64url, RECORD } from './paint-core.js';
 import { FileHandles } from './paint-handle.js';
+import { isServed, keepAlive, ServedFile } from './paint-served.js';
+
+const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 export class PainterFiles {
   constructor(painter) {
     this.painter = painter;
     this.fileName = 'sprite.SCF';  // what Save calls the file
-    this.handles = new FileHandles(this);
+    // The file behind the page when scftool paint serves it, and whether
+    // what is painted is that file, so that Save writes it in place.
+    this.served = isServed() ? new ServedFile() : null;
+    this.inPlace = false;
+    this.handles = new FileHandles(this);  // the file's handle, where the browser gives one
     this.saving = Promise.resolve();  // the save under way: one at a time
+    this.saveProblem = '';  // why the last save failed, until the next
   }
 
   wire() {
@@ -80,12 +89,16 @@ export class PainterFiles {
 
   async openBytes(name, bytes) {
     await this.painter.ready;
+    return this.openChecked(name, bytes);
+  }
+
+  openChecked(name, bytes) {
     const nameBytes = new TextEncoder().encode(name);
     const m = this.painter.core.m;
     // The viewer's Paint on what the painter's View showed: back to the
     // same work, its history and all.
     const painted = this.painter.core.take(m._paint_save());
-    if (painted.length === bytes.length && painted.every((v, i) => v === bytes[i])) return true;
+    if (same(painted, bytes)) return true;
     // The bytes are checked before anything is asked or replaced.
     const joined = new Uint8Array(nameBytes.length + bytes.length);
     joined.set(nameBytes);
@@ -102,8 +115,38 @@ export class PainterFiles {
     return true;
   }
 
+  // At the start, the file scftool paint serves, as Open shows a file: work
+  // kept in the browser that is not this file is replaced only if the user
+  // says so. A file not there yet is a new sprite of that name.
+  async openServed() {
+    keepAlive();
+    let got;
+    try {
+      got = await this.served.open();
+    } catch (error) {
+      this.painter.problem(`Could not open the file scftool paint serves: ${error.message}`);
+      return;
+    }
+    const empty = !got.bytes || got.bytes.length === 0;
+    if (empty && this.mayReplace(got.name)) {
+      this.painter.core.m._paint_new();
+      this.loaded(got.name);
+    } else if (!empty && !this.openChecked(got.name, got.bytes)) {
+      if (!this.painter.dirty) return;  // refused, and said why: Save downloads
+      // The work kept: it was not made from this version of the file, so
+      // a save asks before it replaces what is there.
+      this.served.version = '"unread"';
+    }
+    this.fileName = got.name;
+    this.inPlace = true;
+    this.showFile();
+    this.showSaved();
+  }
+
   loaded(name) {
     this.handles.forget();
+    this.inPlace = false;
+    this.saveProblem = '';
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
@@ -136,14 +179,18 @@ export class PainterFiles {
     this.loaded('sprite.SCF');
   }
 
-  // Save (as: Save As), one at a time: into the file's handle when there
-  // is one, else a download. Done on document.body.dataset.paintSaved:
-  // 'in place', 'download', or 'failed'.
+  // Save (as: Save As), one at a time, each of what is painted when it
+  // starts: into the file scftool paint serves, else into the file's handle
+  // where the browser gives one, else a download. Save As asks for a new
+  // file where the browser can, else downloads.
   save({ as = false } = {}) {
-    this.saving = this.saving.then(() => this.saveNow(as));
+    this.saving = this.saving.then(() => (this.inPlace && !as ? this.saveInPlace()
+                                                               : this.saveNow(as)));
     return this.saving;
   }
 
+  // Through the handle or a download; done on document.body.dataset.paintSaved:
+  // 'in place', 'download', or 'failed'.
   async saveNow(as) {
     const { painter } = this;
     const bytes = painter.core.take(painter.core.m._paint_save());
@@ -156,7 +203,7 @@ export class PainterFiles {
       if (written === 'cancelled') return this.showSaved();
       how = written === 'written' ? 'in place' : 'download';
     } catch (error) {
-      painter.problem(`Not saved: ${error.message}. Your sprite is still here; try Save As.`);
+      this.saveProblem = `Not saved: ${error.message}. Your sprite is still here; try Save as…`;
       document.body.dataset.paintSaved = 'failed';
       return this.showSaved();
     }
@@ -165,11 +212,12 @@ export class PainterFiles {
       this.sayDownloadName();
     } else {
       this.fileName = this.handles.handle.name;
+      this.inPlace = false;  // a new file of the user's: no longer the one served
     }
-    painter.problem('');
+    this.saveProblem = '';
     // Changes made while the file was written are still to be saved.
     const now = painter.core.take(painter.core.m._paint_save());
-    painter.dirty = now.length !== bytes.length || now.some((v, i) => v !== bytes[i]);
+    painter.dirty = !same(now, bytes);
     painter.storage.keep();
     this.showSaved(true);
     document.body.dataset.paintSaved = how;
@@ -184,6 +232,25 @@ export class PainterFiles {
       ? `Saved to your downloads as ${this.fileName}.download: Firefox adds “.download” to ` +
         `names ending in .SCF (Windows would run such a file). Rename it back to ${this.fileName}.`
       : '';
+  }
+
+  async saveInPlace() {
+    const core = this.painter.core;
+    const bytes = core.take(core.m._paint_save());
+    $('paint-saved').textContent = `Saving to ${this.fileName}…`;
+    const result = await this.served.save(bytes);
+    this.saveProblem = result.saved ? '' : result.message;
+    if (result.gone) {
+      // Nothing to save into: a copy downloaded, so that no work is lost
+      // with the server; the file itself is still to be saved.
+      download(this.fileName, bytes, 'application/octet-stream');
+      this.saveProblem += `; a copy was downloaded instead (run scftool paint ${this.fileName} again to save into it).`;
+    }
+    // Painting during the save is still to be saved.
+    if (result.saved && same(core.take(core.m._paint_save()), bytes)) this.painter.dirty = false;
+    this.painter.storage.keep();
+    this.showSaved(result.saved);
+    document.body.dataset.paintSave = result.saved ? 'saved' : 'failed';
   }
 
   baseName() { return this.fileName.replace(/\.[^.]*$/, '') || 'sprite'; }
@@ -300,7 +367,10 @@ export class PainterFiles {
   }
 
   showSaved(justSaved = false) {
-    $('paint-saved').textContent = this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '';
+    $('paint-saved').textContent = this.saveProblem ||
+      (this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '');
+    const into = this.inPlace ? this.fileName : this.handles.handle && this.handles.handle.name;
+    $('paint-save').title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
     document.body.dataset.paintDirty = String(this.painter.dirty);
   }
 }

@@ -68,6 +68,7 @@ export class Painter {
     this.views.fit();
     const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
     if (location.hash.startsWith('#sprite=')) this.files.openLink(link ? link[1] : null);
+    else if (this.files.served) await this.files.openServed();
     this.files.showFile();
     this.changed({ keep: false });
     this.files.showSaved();
