@@ -6,7 +6,7 @@
 // (tools/paint/SelectionExports.cpp); the page draws the frame round it
 // and speaks to the clipboard.
 import { inPainter } from './mode.js';
-import { base64url, fromBase64url } from './paint-core.js';
+import { base64url, fromBase64url, SIDE } from './paint-core.js';
 
 // The piece another tab copied: its bytes as paint_clip_bytes gives them,
 // and its text art, by which a paste knows the clipboard still holds it.
@@ -239,7 +239,7 @@ export class PainterSelection {
       return false;
     }
     const { width, height } = bitmap;
-    if (width <= 30 && height <= 30) {
+    if (width <= SIDE && height <= SIDE) {
       const canvas = document.createElement('canvas');
       canvas.width = width;
       canvas.height = height;
