@@ -110,6 +110,12 @@ class SelectionTest(EditTest):
         self.assert_sheet(piece, "the drag undone in one step")
         self.keys("ctrl+y")
         self.assert_sheet(moved, "redone")
+        # The arrows move the selection's cells, a step a cell.
+        self.keys("right", "down")
+        self.assertEqual(self.selection(), "14 14 4 3")
+        self.assert_sheet(piece.mapped(lambda a, b: (a + 11, b + 11)), "moved by the arrows")
+        self.keys("ctrl+z", "ctrl+z")
+        self.assert_sheet(moved, "the arrows' two steps undone")
         # Delete clears the selection only; with none (Escape), every cell.
         self.draw(Sprite({(0, 0): 9}))
         self.select(13, 13, 16, 15)

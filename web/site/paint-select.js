@@ -110,6 +110,15 @@ export class PainterSelection {
     g.restore();
   }
 
+  // The selection's cells one cell over (an arrow key), as a drag of one.
+  nudge(da, db) {
+    this.painter.act(() => {
+      this.m._paint_drag_begin();
+      return this.m._paint_drag_to(da, db);
+    });
+    this.painter.views.drawGrid();
+  }
+
   // -- cut, copy, paste ------------------------------------------------------
 
   // The selection's cells as the piece, kept for other tabs and written to

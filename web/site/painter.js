@@ -213,6 +213,7 @@ export class Painter {
   command(name) {
     const m = this.core.m;
     const files = this.files;
+    if (name in MOVES && this.selection.area()) return this.selection.nudge(...MOVES[name]);
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
     for (const part of [this.selection, this.mirrors]) {
       if (part.commands.has(name)) return part.commands.get(name)();
