@@ -3,8 +3,8 @@
 # the same run, printed as the README's tables: builds the default preset,
 # then the micro benchmarks (repetitions interleaved at random), the whole
 # processes (interleaved round by round), the window (its own Xvfb), the
-# terminal and the web page (headless Chromium, the page and its floor in
-# turn). A part whose tools are missing says so and prints no figures.
+# terminal, scftool import (a photograph and its decode alone, in turn) and
+# the web page (headless Chromium, the page and its floor in turn). A part whose tools are missing says so and prints no figures.
 # Usage: bench/all.sh [ROUNDS]   (the processes' rounds, default 200)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,6 +54,13 @@ echo "### Terminal"
 echo
 echo '```'
 "$bin/bench/terminal_bench" "$bin/scfview" "$root/examples/test.SCF" 21
+echo '```'
+
+echo
+echo "### scftool import"
+echo
+echo '```'
+"$bin/bench/import_bench" 9
 echo '```'
 
 echo

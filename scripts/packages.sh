@@ -9,8 +9,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev)
 # The format check (scripts/check-format.sh): Debian's clang-format.
 FORMAT_PACKAGES=(clang-format)
 
-# scftool: GIF output.
-TOOL_PACKAGES=(libgif-dev)
+# scftool: GIF output; pictures in (PNG through libpng, GIF, JPEG, WebP).
+TOOL_PACKAGES=(libgif-dev libjpeg62-turbo-dev libwebp-dev)
 
 # Stress testing: the benchmarks (bench/) build with every preset so that they
 # cannot rot; the fuzz targets (fuzz/, scripts/fuzz.sh) need clang's libFuzzer.

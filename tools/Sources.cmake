@@ -1,14 +1,16 @@
 # scftool's sources that the page's painter shares (its sprite files, its
 # in-process runs of the system, its frame sheet and record choice, its text
 # art, the frames as game engines import them, with the painter's cell map
-# that their transparent background needs), listed once: included by tools/
-# and web/. Paths are absolute, from this folder.
+# that their transparent background needs, the cells of a picture), listed
+# once: included by tools/ and web/. Paths are absolute, from this folder.
 set(SCFTOOL_SHARED_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/paint/FrameMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/EngineData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/EngineExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/HostedSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scftool/PictureCells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scftool/PictureKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/SpriteFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scftool/TextArt.cpp

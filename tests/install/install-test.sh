@@ -184,7 +184,7 @@ test_package() {
   [[ "$(dpkg-deb -f "$deb" Description)" == *sprite* ]] || fail "Description"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libpng16-16 libgif7 zlib1g; do
+  for library in libc6 libpng16-16 libgif7 libjpeg62-turbo libwebp7 libwebpdemux2 zlib1g; do
     [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"

@@ -8,19 +8,18 @@
 using namespace testing_support;
 
 TEST(TextArtBlock, APieceRoundTripsThroughItsText) {
-  scftool::CellBlock piece{3, 2, {0, 5, 15, -1, 10, 1}};
-  int lossy = -1;
-  std::string text = scftool::FormatTextArtBlock(piece, lossy);
-  EXPECT_EQ(text, ".5F\n.A1\n");
-  EXPECT_EQ(lossy, 0);
+  // Black drawn is 16, written '0'.
+  scftool::CellBlock piece{3, 2, {0, 5, 15, -1, 10, 16}};
+  std::string text = scftool::FormatTextArtBlock(piece);
+  EXPECT_EQ(text, ".5F\n.A0\n");
   scftool::CellBlock back;
   std::string error;
   ASSERT_TRUE(scftool::ParseTextArtBlock(text, "clip", back, error)) << error;
   EXPECT_EQ(back.width, 3);
   EXPECT_EQ(back.height, 2);
-  EXPECT_EQ(back.values, (std::vector<int8_t>{0, 5, 15, 0, 10, 1}));
+  EXPECT_EQ(back.values, (std::vector<int8_t>{0, 5, 15, 0, 10, 16}));
   // Pasted text often comes with blank lines and Windows line ends.
-  ASSERT_TRUE(scftool::ParseTextArtBlock("\r\n.5F\r\n.A1\r\n\r\n", "clip", back, error)) << error;
+  ASSERT_TRUE(scftool::ParseTextArtBlock("\r\n.5F\r\n.A0\r\n\r\n", "clip", back, error)) << error;
   EXPECT_EQ(back.height, 2);
 }
 
@@ -54,14 +53,13 @@ TEST(TextArtBlock, TextThatIsNotAPieceIsRefusedWithWhere) {
 TEST(TextArtBlock, TheWholeGridsArtIsAPieceOfThirtyByThirty) {
   SpriteRecord s = BlankSprite();
   for (int i = 0; i < SpriteCells; ++i) s.Pixels[i] = static_cast<int8_t>(i % 16);
-  int lossy = 0;
-  std::string whole = scftool::FormatTextArt(s, lossy);
+  std::string whole = scftool::FormatTextArt(s);
   scftool::CellBlock block;
   std::string error;
   ASSERT_TRUE(scftool::ParseTextArtBlock(whole, "art", block, error)) << error;
   ASSERT_EQ(block.width, 30);
   ASSERT_EQ(block.height, 30);
-  EXPECT_EQ(scftool::FormatTextArtBlock(block, lossy), whole);
+  EXPECT_EQ(scftool::FormatTextArtBlock(block), whole);
   SpriteRecord back = BlankSprite();
   ASSERT_TRUE(scftool::ParseTextArt(whole, "art", back, error)) << error;
   for (int a = 0; a < SpriteSide; ++a) {

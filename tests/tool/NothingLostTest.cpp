@@ -450,7 +450,7 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
   const Case cases[] = {
       {{"import", "bad.txt", "--name", "a"}, "\"bad.txt\":5:30: 'G' is not"},
       {{"import", "short.txt", "--name", "a"}, "29 lines, not 30"},
-      {{"import", "fake.png", "--name", "a"}, "not a PNG file"},
+      {{"import", "fake.png", "--name", "a"}, "not a PNG, GIF, JPEG, WebP or text art"},
       {{"import", "cut.png", "--name", "a"}, "damaged or cut-short PNG"},
       {{"import", "wide.png", "--name", "a"}, "31 x 2 pixels, more than 30 x 30"},
       {{"import", "odd.png", "--name", "a", "--strict"}, "--strict refuses"},

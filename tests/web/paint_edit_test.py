@@ -31,12 +31,12 @@ def block(a, b, width, height):
 
 
 def marked(a, b):
-    """A 4 x 3 piece with a colour of its own in each cell but one hole, so
-    that a cell put anywhere but where it belongs shows."""
+    """A 4 x 3 piece with a colour of its own in each cell, black among them,
+    but one hole, so that a cell put anywhere but where it belongs shows."""
     sprite = Sprite()
     for i, (x, y) in enumerate(block(a, b, 4, 3)):
         if i != 5:
-            sprite.paint([(x, y)], 1 + i)
+            sprite.paint([(x, y)], i)
     return sprite
 
 
@@ -248,17 +248,18 @@ class ClipboardTest(EditTest):
         self.command_key("copy", "c")
         self.page.wait_for("document.body.dataset.paintClipboard === 'written'")
         found = self.clipboard()
-        digits = ".123456789ABCDEF"
+        digits = "0123456789ABCDEF"
         self.assertEqual(found["text"], "".join(
-            "".join(digits[piece.at(a, b)] for a in range(5, 9)) + "\n" for b in range(6, 9)))
+            "".join("." if piece.at(a, b) is None else digits[piece.at(a, b)]
+                    for a in range(5, 9)) + "\n" for b in range(6, 9)))
         self.assertEqual(found["size"], [4, 3])
         for b in range(3):
             for a in range(4):
                 o = 4 * (b * 4 + a)
                 colour = piece.at(5 + a, 6 + b)
                 rgba = found["rgba"][o:o + 4]
-                rgb = native.PALETTE[colour]
-                if colour:
+                if colour is not None:
+                    rgb = native.PALETTE[colour]
                     self.assertEqual(rgba, [rgb >> 16, (rgb >> 8) & 255, rgb & 255, 255], (a, b))
                 else:
                     self.assertEqual(rgba[3], 0, (a, b))
@@ -271,7 +272,7 @@ class ClipboardTest(EditTest):
         with open(art) as f:
             self.assertEqual(self.clipboard()["text"], f.read())
 
-    def test_pictures_and_text_art_of_other_programs_are_pasted_in_the_middle(self):
+    def test_text_art_of_other_programs_is_pasted_in_the_middle_and_a_picture_brought_in(self):
         self.open_painter()
         # Text art of two rows by three columns: in the middle of the grid.
         self.put_clipboard(text=".5F\r\nA1.\r\n")
@@ -286,10 +287,16 @@ class ClipboardTest(EditTest):
         with open(png, "rb") as f:
             self.put_clipboard(png=f.read())
         self.keys("esc", "delete")
-        self.click('[data-act="paste"]')
-        self.assert_sheet(sprite, "a picture pasted")
-        self.keys("ctrl+z")
-        self.assert_sheet(Sprite(), "the paste undone in one step")
+        # Brought in as Open brings a picture in, by the Paste button and by
+        # Ctrl+V alike: the picture's own dialog, its cells scftool import's.
+        for paste in (lambda: self.click('[data-act="paste"]'),
+                      lambda: self.command_key("paste", "v")):
+            paste()
+            self.page.wait_for("document.body.dataset.paintPicture == 'open'")
+            self.click("#paint-picture-accept")
+            self.assert_sheet(sprite, "a picture brought in")
+            self.keys("ctrl+z")
+            self.assert_sheet(Sprite(), "the picture undone in one step")
         # Text that is not text art pastes nothing and says why.
         self.put_clipboard(text="hello")
         self.command_key("paste", "v")

@@ -12,12 +12,14 @@ import io
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import threading
 import time
 import unittest
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "tool")]
@@ -56,6 +58,7 @@ KEYS = {
     "esc": ("Escape", "Escape", 27, None, 0),
     "delete": ("Delete", "Delete", 46, None, 0),
     "ctrl+s": ("s", "KeyS", 83, None, web_test.CTRL),
+    "enter": ("Enter", "Enter", 13, "\r", 0),
 }
 
 
@@ -67,7 +70,8 @@ def key_of(name):
 
 
 class Sprite:
-    """The sprite the test expects: colours by (a, b), as text art."""
+    """The sprite the test expects: colours by (a, b), black 0 among them, as
+    text art; a cell not there is no pixel."""
 
     def __init__(self, cells=None):
         self.cells = dict(cells or {})
@@ -76,26 +80,28 @@ class Sprite:
         return Sprite(self.cells)
 
     def paint(self, cells, colour):
+        """Paints the colour, or erases with None."""
         for cell in cells:
-            if colour:
-                self.cells[cell] = colour
-            else:
+            if colour is None:
                 self.cells.pop(cell, None)
+            else:
+                self.cells[cell] = colour
         return self
 
     def at(self, a, b):
-        return self.cells.get((a, b), 0)
+        return self.cells.get((a, b))
 
     def art(self):
-        digits = ".123456789ABCDEF"
-        return "".join("".join(digits[self.at(a, b)] for a in range(SIDE)) + "\n"
+        digits = "0123456789ABCDEF"
+        return "".join("".join("." if self.at(a, b) is None else digits[self.at(a, b)]
+                               for a in range(SIDE)) + "\n"
                        for b in range(SIDE))
 
     @staticmethod
     def of_art(text):
-        digits = ".123456789ABCDEF"
+        digits = "0123456789ABCDEF"
         return Sprite({(a, b): digits.index(c) for b, line in enumerate(text.splitlines())
-                       for a, c in enumerate(line) if digits.index(c)})
+                       for a, c in enumerate(line) if c != "."})
 
     def mapped(self, where):
         return Sprite({where(a, b): v for (a, b), v in self.cells.items()})
@@ -112,6 +118,17 @@ class Sprite:
                     seen.add(n)
                     pending.append(n)
         return out
+
+
+def rgba_png(width, height, pixels):
+    """An 8-bit RGBA PNG of 0xRRGGBBAA pixels, row by row."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + b"".join(struct.pack(">I", p) for p in pixels[y * width:(y + 1) * width])
+                    for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def run_scftool(*args):
@@ -258,7 +275,7 @@ class StrokesTest(PaintTest):
         after_mirror = after_flip.mapped(lambda a, b: (29 - b, 29 - a))
         after_move = after_mirror.mapped(lambda a, b: ((a + 1) % 30, (b + 1) % 30))
         erased = [(a, 20) for a in range(0, 30)]
-        after_eraser = after_move.copy().paint(erased, 0)
+        after_eraser = after_move.copy().paint(erased, None)
         steps = [
             # Samples far apart: the cells between them are painted too.
             ("a stroke", lambda: (self.keys("4"), self.stroke([line[0], line[9], line[-1]]),
@@ -305,7 +322,7 @@ class StrokesTest(PaintTest):
         line = Sprite().paint([(i, i) for i in range(30)], 9)
         self.assert_sheet(line, "a line")
         self.stroke([(4, 4), (8, 8)], button="right")
-        self.assert_sheet(line.copy().paint([(i, i) for i in range(4, 9)], 0), "right button")
+        self.assert_sheet(line.copy().paint([(i, i) for i in range(4, 9)], None), "right button")
         self.keys("i")
         self.stroke([(20, 20)])
         self.assertEqual(self.text("paint-colour"), "Colour 9")
@@ -478,16 +495,16 @@ class FilesTest(PaintTest):
             ("partial.SCF", bytes(1000),
              '"partial.SCF" is 1000 bytes, not a whole number of 941-byte records '
              "(1 whole and 59 bytes over): not a sprite file"),
-            ("frames.png", None, "; it is a PNG picture"),
+            ("cut.png", rgba_png(4, 4, [0xFF0000FF] * 16)[:40],
+             '"cut.png" is 40 bytes, not a whole number of 941-byte records (0 whole and 40 '
+             "bytes over): not a sprite file; it looks like a PNG picture, but the browser could "
+             "not decode it"),
         ]
         for name, content, message in cases:
             with self.subTest(file=name):
                 path = os.path.join(self.work, name)
-                if content is None:
-                    path = os.path.join(native.ROOT, "docs", name)
-                else:
-                    with open(path, "wb") as f:
-                        f.write(content)
+                with open(path, "wb") as f:
+                    f.write(content)
                 self.choose(path)
                 self.assertIn(message, self.text("paint-problem"))
                 self.assert_sheet(sprite, f"after {name}")
@@ -982,6 +999,219 @@ class AddressTest(PaintTest):
         out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
         run_scftool("frames", path, "-o", out)
         return native.read_palette_png(out)[2]
+
+
+def test_picture():
+    """120 x 90: a gradient to dither, blocks of exact colours (black among
+    them), a transparent corner."""
+    pixels = []
+    for y in range(90):
+        for x in range(120):
+            if x >= 90 and y >= 60:
+                pixels.append(0x12345600)  # transparent, whatever its colour
+            elif x < 60:
+                level = (x * 255) // 59
+                pixels.append((level << 24) | ((255 - level) << 16) | ((y * 2) << 8) | 0xFF)
+            else:
+                pixels.append((native.PALETTE[(x // 6 + y // 6) % 16] << 8) | 0xFF)
+    return rgba_png(120, 90, pixels)
+
+
+class PictureTest(PaintTest):
+    def setUp(self):
+        super().setUp()
+        self.page.send("Emulation.setDeviceMetricsOverride",
+                       {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        self.picture = os.path.join(self.work, "picture.png")
+        with open(self.picture, "wb") as f:
+            f.write(test_picture())
+
+    def open_picture(self, path):
+        self.choose(path)
+        self.page.wait_for("document.body.dataset.paintPicture == 'open'")
+        self.settle()
+
+    def set_choices(self, placement, x=0, y=0, dither=0, alpha=128):
+        self.page.evaluate("""((placement, x, y, dither, alpha) => {
+            document.querySelector(`input[value=${placement}]`).checked = true;
+            document.getElementById('paint-crop-x').value = x;
+            document.getElementById('paint-crop-y').value = y;
+            document.getElementById('paint-dither').value = dither;
+            const last = document.getElementById('paint-alpha');
+            last.value = alpha;
+            last.dispatchEvent(new Event('input'));
+        })(%s)""" % ", ".join(json.dumps(v) for v in (placement, x, y, dither, alpha)))
+        self.settle()
+
+    def cells(self):
+        """The painted record's 900 cells, from its Link."""
+        self.click('[data-act="link"]')
+        link = self.text("paint-note").split("#sprite=")[1]
+        record = base64.urlsafe_b64decode(link + "=" * (-len(link) % 4))
+        self.assertEqual(len(record), RECORD)
+        return record[41:]
+
+    def imported(self, *options):
+        out = os.path.join(self.work, f"imported-{time.monotonic_ns()}.SCF")
+        run_scftool("import", self.picture, "-o", out, "--name=", *options)
+        with open(out, "rb") as f:
+            return f.read()
+
+    def visible(self, element_id):
+        return self.page.evaluate("""((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return r.width > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight &&
+                   r.right <= innerWidth; })(%s)""" % json.dumps(element_id))
+
+    def test_the_cells_are_scftool_imports_for_the_same_choices(self):
+        self.open_painter()
+        dithers = ["none", "ordered", "diffusion"]
+        cases = [("fit", 0, 0, 0, 128), ("fit", 0, 0, 1, 128), ("fit", 0, 0, 2, 255),
+                 ("crop", 100, 70, 2, 128), ("crop", 10, 20, 1, 1), ("crop", 45, 0, 0, 128)]
+        for placement, x, y, dither, alpha in cases:
+            with self.subTest(placement=placement, x=x, y=y, dither=dither, alpha=alpha):
+                self.open_picture(self.picture)
+                self.set_choices(placement, x, y, dither, alpha)
+                where = ["--fit"] if placement == "fit" else ["--crop", f"{x},{y}"]
+                expected = self.imported(*where, "--dither", dithers[dither], "--alpha", str(alpha))
+                self.keys("enter")
+                self.assertEqual(self.data("paintPicture"), "closed")
+                self.assertEqual(self.cells(), expected[41:])
+                # The sheet is scftool's frames of that record.
+                out = os.path.join(self.work, f"frames-{time.monotonic_ns()}")
+                with open(out + ".SCF", "wb") as f:
+                    f.write(expected)
+                run_scftool("frames", out + ".SCF", "-o", out + ".png")
+                self.assertEqual(self.sheet(), native.read_palette_png(out + ".png")[2])
+
+    def test_accept_is_one_step_cancel_changes_nothing_and_a_drag_moves_the_crop(self):
+        self.open_painter()
+        self.keys("c")
+        self.stroke([(2, 2), (8, 2)])
+        before, sheet = self.cells(), self.sheet()
+        self.open_picture(self.picture)
+        self.assertTrue(self.visible("paint-picture"))
+        self.assertNotEqual(self.sheet(), sheet, "the frames show the picture's cells")
+        self.keys("esc")
+        self.assertEqual(self.data("paintPicture"), "closed")
+        self.assertEqual(self.sheet(), sheet)
+        self.assertEqual(self.cells(), before)
+        self.assertEqual(self.data("paintDirty"), "true")
+        # A drag on the picture's view: the crop follows the pointer, live.
+        self.open_picture(self.picture)
+        view = self.page.evaluate("""(() => { const r = document.getElementById('paint-picture-view')
+            .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()""")
+        at = lambda px, py: (view[0] + px * view[2] / 120, view[1] + py * view[3] / 90)
+        self.mouse("mousePressed", at(30, 30))
+        self.mouse("mouseMoved", at(60, 40))
+        self.mouse("mouseMoved", at(75, 45))
+        self.settle()
+        shown = self.data("paintPictureShown").split()
+        self.assertEqual(shown[0], "crop")
+        self.assertLessEqual(abs(int(shown[1]) - 60), 2)
+        self.assertLessEqual(abs(int(shown[2]) - 30), 2)
+        self.mouse("mouseReleased", at(75, 45))
+        self.settle()
+        expected = self.imported("--crop", f"{shown[1]},{shown[2]}")
+        self.click("#paint-picture-accept")
+        taken = self.cells()
+        self.assertEqual(taken, expected[41:])
+        self.keys("ctrl+z")
+        self.assertEqual(self.cells(), before)
+        self.keys("ctrl+y")
+        self.assertEqual(self.cells(), taken)
+
+    def test_a_dropped_or_pasted_picture_comes_in(self):
+        self.open_painter()
+        expected = self.imported("--fit")[41:]
+        drag = {"x": 300, "y": 300, "data": {"items": [], "files": [self.picture],
+                                             "dragOperationsMask": 1}}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.send("Input.dispatchDragEvent", {"type": kind, **drag})
+        self.page.wait_for("document.body.dataset.paintPicture == 'open'")
+        self.settle()
+        self.keys("enter")
+        self.assertEqual(self.cells(), expected)
+        self.keys("delete")
+        # Ctrl+V of a picture the clipboard holds.
+        self.page.send("Browser.grantPermissions", {
+            "origin": self.site.url.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        with open(self.picture, "rb") as f:
+            encoded = base64.b64encode(f.read()).decode()
+        self.page.evaluate("""(async () => {
+            const bytes = Uint8Array.from(atob(%s), (c) => c.charCodeAt(0));
+            await navigator.clipboard.write(
+                [new ClipboardItem({ 'image/png': new Blob([bytes], { type: 'image/png' }) })]);
+        })()""" % json.dumps(encoded))
+        self.page.evaluate("document.getElementById('paint-grid').focus()")
+        for kind in ("rawKeyDown", "keyUp"):
+            self.page.send("Input.dispatchKeyEvent", {
+                "type": kind, "key": "v", "code": "KeyV", "windowsVirtualKeyCode": 86,
+                "modifiers": web_test.CTRL, "commands": ["paste"] if kind == "rawKeyDown" else []})
+        self.page.wait_for("document.body.dataset.paintPicture == 'open'")
+        self.settle()
+        self.set_choices("fit", dither=2)
+        self.keys("enter")
+        self.assertEqual(self.cells(), self.imported("--fit", "--dither", "diffusion")[41:])
+
+    def test_refusals_show_where_the_user_looks(self):
+        self.open_painter()
+        self.stroke([(5, 5)])
+        before = self.cells()
+        # In the dialog: a crop outside the picture, and Accept cannot take it.
+        self.open_picture(self.picture)
+        self.set_choices("crop", 200, 0)
+        self.assertIn("the crop's top left (200, 0) is outside the picture of 120 x 90 pixels",
+                      self.text("paint-picture-problem"))
+        self.assertTrue(self.visible("paint-picture-problem"))
+        self.keys("enter")
+        self.assertEqual(self.data("paintPicture"), "open")
+        self.click("#paint-picture-cancel")
+        # Beside the page, wherever it is scrolled: a picture too large, and a
+        # damaged one the browser cannot decode.
+        wide = os.path.join(self.work, "wide.png")
+        with open(wide, "wb") as f:
+            f.write(rgba_png(20000, 1, [0xFF0000FF] * 20000))
+        cut = os.path.join(self.work, "cut.png")
+        with open(cut, "wb") as f:
+            f.write(test_picture()[:200])
+        self.page.evaluate("window.scrollTo(0, 0)")
+        for path, message in ((wide, "20000 x 1 pixels, more than 16384 on a side"),
+                              (cut, "it looks like a PNG picture, but the browser could not decode it")):
+            with self.subTest(file=os.path.basename(path)):
+                self.choose(path)
+                self.page.wait_for("!document.getElementById('paint-problem').hidden")
+                self.assertIn(message, self.text("paint-problem"))
+                self.assertTrue(self.visible("paint-problem"))
+                self.assertEqual(self.data("paintPicture"), "closed")
+                self.assertEqual(self.cells(), before)
+
+    def test_black_is_painted_and_a_stored_value_keeps_its_byte(self):
+        self.open_painter()
+        # Black over the box's border: key 0 paints black, stored as 16.
+        self.keys("0")
+        self.assertEqual(self.text("paint-colour"), "Colour 0 (black)")
+        cells = [(a, 0) for a in range(30)] + [(29, b) for b in range(30)]
+        self.stroke([(0, 0), (29, 0), (29, 29)])
+        self.assert_sheet(Sprite().paint(cells, 0), "black painted")
+        # A file's -16 stays -16 until it is painted over.
+        record = bytearray(RECORD)
+        record[41 + 3 * SIDE + 4] = 0xF0
+        record[41 + 10 * SIDE + 10] = 7
+        path = os.path.join(self.work, "kept.SCF")
+        with open(path, "wb") as f:
+            f.write(record)
+        self.page.evaluate("window.confirm = () => true")
+        self.choose(path)
+        self.keys("e")
+        self.stroke([(20, 20)])
+        cells = self.cells()
+        self.assertEqual(cells[3 * SIDE + 4], 0xF0)
+        self.assertEqual(cells[20 * SIDE + 20], 14)
+        self.keys("0")
+        self.stroke([(3, 4)])
+        self.assertEqual(self.cells()[3 * SIDE + 4], 16)
 
 
 class StartTest(PaintTest):

@@ -4,6 +4,7 @@
 // one buffer and reads the pictures straight from this module's memory.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "PageEncoders.h"
 #include "PaintFile.h"
 #include "PainterState.h"
+#include "PictureCells.h"
+#include "PictureKind.h"
 #include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
@@ -47,9 +50,13 @@ struct Painter {
   std::vector<host::IndexedImage> frames;  // of the last build
   std::string text;
   std::string buffer;
+  std::vector<uint8_t> picture;  // RGBA, as the browser decoded it
 };
 
 Painter g_painter;
+
+// The grid's no pixel, past the sixteen colours.
+constexpr uint8_t kGridNoPixel = 16;
 
 }  // namespace
 
@@ -139,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE int paint_frame_width() { return paint::kFrameWidth; }
 EMSCRIPTEN_KEEPALIVE int paint_frame_height() { return paint::kFrameHeight; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_columns() { return scftool::kSheetColumns; }
 EMSCRIPTEN_KEEPALIVE int paint_outside() { return paint::kOutside; }
+EMSCRIPTEN_KEEPALIVE int paint_grid_no_pixel() { return kGridNoPixel; }
 // The screen's rows, and the rows they take on the monitor at 4:3 when
 // shown 640 wide: a frame pixel is as wide as screen rows / aspect rows of
 // its height.
@@ -206,9 +214,12 @@ EMSCRIPTEN_KEEPALIVE int paint_clear() { return Changed(paint::ClearCells(g_pain
 EMSCRIPTEN_KEEPALIVE int paint_mirror(int mode) {
   return Changed(paint::MirrorCells(g_painter.sprite, mode));
 }
-// The colour the cell shows (-1 off the grid).
+// The value a stroke of colour (0 to 15) stores: black as 16, since 0 is no
+// pixel.
+EMSCRIPTEN_KEEPALIVE int paint_colour_value(int colour) { return scftool::StoredColour(colour); }
+// The colour the cell shows (-1 off the grid or for no pixel).
 EMSCRIPTEN_KEEPALIVE int paint_colour_at(int a, int b) {
-  if (a < 0 || a >= SpriteSide || b < 0 || b >= SpriteSide) return -1;
+  if (a < 0 || a >= SpriteSide || b < 0 || b >= SpriteSide) return paint::kNoPixel;
   return paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
 }
 // The value stored in the cell, as a byte of the file shows it.
@@ -218,12 +229,14 @@ EMSCRIPTEN_KEEPALIVE int paint_value_at(int a, int b) {
 
 // -- the pictures ------------------------------------------------------------
 
-// The grid's colours row by row, as the grid shows them.
+// The grid's colours row by row, as the grid shows them, kGridNoPixel for
+// no pixel.
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() {
   for (int b = 0; b < SpriteSide; ++b) {
     for (int a = 0; a < SpriteSide; ++a) {
+      int shown = paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
       g_painter.grid[b * SpriteSide + a] =
-          static_cast<uint8_t>(paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]));
+          static_cast<uint8_t>(shown == paint::kNoPixel ? kGridNoPixel : shown);
     }
   }
   return g_painter.grid;
@@ -291,6 +304,49 @@ EMSCRIPTEN_KEEPALIVE int paint_frames_zip(int scale, int squareAspect, int trans
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_height() { return kSheetHeight; }
+
+// -- a picture brought in ------------------------------------------------------
+
+// Why a picture the browser decoded at this size is refused, as scftool
+// import refuses it; "" when it is taken.
+EMSCRIPTEN_KEEPALIVE const char* paint_picture_refusal(int width, int height) {
+  g_painter.text = scftool::SizeRefusal(static_cast<uint64_t>(std::max(width, 0)),
+                                        static_cast<uint64_t>(std::max(height, 0)));
+  return g_painter.text.c_str();
+}
+
+// Where the page puts the picture's RGBA, width x height x 4 bytes; kept
+// until the next picture, so that each choice makes its cells from it.
+EMSCRIPTEN_KEEPALIVE uint8_t* paint_picture_buffer(int width, int height) {
+  if (*paint_picture_refusal(width, height) != 0) return nullptr;  // only a size taken
+  g_painter.picture.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  return g_painter.picture.data();
+}
+
+// The sprite's cells from the picture, as scftool import makes them with
+// the same choices (placement: 0 fit, 1 crop at (x, y), 2 top left;
+// dither: 0 none, 1 ordered, 2 diffusion): 1, or 0 with the refusal in
+// paint_text and the cells as they were.
+EMSCRIPTEN_KEEPALIVE int paint_picture_cells(int width, int height, int placement, int x, int y,
+                                             int dither, int alpha) {
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) * 4 != g_painter.picture.size()) {
+    g_painter.text = "no picture of that size";
+    return 0;
+  }
+  static const scftool::Placement kPlacements[] = {
+      scftool::Placement::kFit, scftool::Placement::kCrop, scftool::Placement::kTopLeft};
+  static const scftool::Dither kDithers[] = {scftool::Dither::kNone, scftool::Dither::kOrdered,
+                                             scftool::Dither::kDiffusion};
+  scftool::CellChoices choices;
+  choices.placement = kPlacements[std::clamp(placement, 0, 2)];
+  choices.cropX = x;
+  choices.cropY = y;
+  choices.dither = kDithers[std::clamp(dither, 0, 2)];
+  choices.alpha = std::clamp(alpha, 0, 255);
+  scftool::ColourMapping mapping;
+  return Changed(scftool::PictureToCells(g_painter.picture.data(), width, height, choices,
+                                         g_painter.sprite.Pixels, mapping, g_painter.text));
+}
 
 // -- where cells go ----------------------------------------------------------
 

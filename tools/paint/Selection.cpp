@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Pictures.h"
+
 namespace paint {
 namespace {
-
-bool Drawn(int8_t value) { return value != 0 && value != -1; }
 
 bool SameCells(const SpriteRecord& x, const SpriteRecord& y) {
   return std::equal(std::begin(x.Pixels), std::end(x.Pixels), std::begin(y.Pixels));
@@ -55,7 +55,7 @@ Area PlacePiece(SpriteRecord& sprite, const Piece& piece, int a, int b, bool& ch
     for (int column = 0; column < piece.width; ++column) {
       int ca = a + column, cb = b + row;
       int8_t value = piece.At(column, row);
-      if (!Drawn(value) || !kWholeGrid.Contains(ca, cb)) continue;
+      if (!scftool::Draws(value) || !kWholeGrid.Contains(ca, cb)) continue;
       int8_t& cell = sprite.Pixels[CellIndex(ca, cb)];
       changed |= cell != value;
       cell = value;
@@ -108,7 +108,7 @@ Area FlipArea(SpriteRecord& sprite, const Area& area, Flip flip, bool& changed) 
     for (int column = 0; column < to.width; ++column) {
       int ca = to.a + column, cb = to.b + row;
       int8_t value = flipped.At(column, row);
-      if (on.Contains(ca, cb) || Drawn(value)) sprite.Pixels[CellIndex(ca, cb)] = value;
+      if (on.Contains(ca, cb) || scftool::Draws(value)) sprite.Pixels[CellIndex(ca, cb)] = value;
     }
   }
   changed |= !SameCells(before, sprite);

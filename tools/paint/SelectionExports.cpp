@@ -1,7 +1,8 @@
 // The page's calls for the selection: the rectangle chosen, dragging it,
 // cut, copy, paste and delete, the flips (of the selection when there is
 // one), and the clipboard's piece as text art, as a picture's pixels and
-// as bytes for another tab. Rules are Selection.h's.
+// as bytes for another tab. Another program's picture is brought in as
+// Open brings one (PictureCells.h), not here. Rules are Selection.h's.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -170,8 +171,7 @@ EMSCRIPTEN_KEEPALIVE int paint_clip_height() { return g_selecting.clip.height; }
 
 // As text art, scftool's (a whole grid's is what scftool import reads).
 EMSCRIPTEN_KEEPALIVE const char* paint_clip_text() {
-  int lossy = 0;
-  g_selecting.text = scftool::FormatTextArtBlock(g_selecting.clip, lossy);
+  g_selecting.text = scftool::FormatTextArtBlock(g_selecting.clip);
   return g_selecting.text.c_str();
 }
 
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE int paint_clip_rgba() {
   out.clear();
   for (int8_t value : g_selecting.clip.values) {
     uint32_t rgb = kDefaultPalette[paint::ShownColour(value)];
-    bool drawn = value != 0 && value != -1;
+    bool drawn = scftool::Draws(value);
     out += static_cast<char>(rgb >> 16);
     out += static_cast<char>(rgb >> 8);
     out += static_cast<char>(rgb);
@@ -233,24 +233,6 @@ EMSCRIPTEN_KEEPALIVE int paint_clip_from_text() {
   return 1;
 }
 
-// A picture from the system's clipboard (the buffer as paint_clip_rgba
-// gives one), its colours mapped as scftool import maps a picture's; 0
-// with the reason in paint_clip_problem.
-EMSCRIPTEN_KEEPALIVE int paint_clip_from_rgba(int width, int height) {
-  const std::string& in = paint::Buffer();
-  if (width < 1 || width > SpriteSide || height < 1 || height > SpriteSide) {
-    g_selecting.text = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels; the grid takes at most 30 x 30";
-    return 0;
-  }
-  if (in.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return 0;
-  host::RgbaImage picture{width, height, std::vector<uint8_t>(in.begin(), in.end())};
-  SpriteRecord mapped{};
-  scftool::ColourMapping mapping;
-  scftool::MapPicture(picture, mapped, mapping);
-  TakeClip(paint::CopyArea(mapped, {0, 0, width, height}));
-  return 1;
-}
 EMSCRIPTEN_KEEPALIVE const char* paint_clip_problem() { return g_selecting.text.c_str(); }
 
 }  // extern "C"

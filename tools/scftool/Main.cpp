@@ -16,7 +16,7 @@ const char kUsage[] =
     "Commands:\n"
     "  list FILE                    the records, and which one scfview loads\n"
     "  export FILE -o OUT.png|.txt  one record as a picture or text art\n"
-    "  import IN -o FILE --name N   a PNG or text art as a record\n"
+    "  import IN -o FILE --name N   a picture or text art as a record\n"
     "  frames FILE -o OUT.png|.gif  the sixteen frames scfview shows (or --dir DIR)\n"
     "  paint FILE                   the painter in the browser, FILE saved in place\n"
     "\n"

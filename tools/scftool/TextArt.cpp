@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Pictures.h"
 #include "platform/host/files/Quoted.h"
 
 namespace scftool {
 namespace {
 
-int ColourOf(char c) {
+// The cell's value for a character; -1 for none.
+int CellOf(char c) {
   if (c == '.') return 0;
-  if (c >= '0' && c <= '9') return c - '0';
+  if (c == '0') return kStoredBlack;
+  if (c >= '1' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
@@ -54,7 +57,7 @@ bool ParseLines(const std::string& text, const std::string& path, bool wholeGrid
       return false;
     }
     for (size_t column = 0; column < line.size() && column < SpriteSide; ++column) {
-      if (ColourOf(line[column]) < 0) {
+      if (CellOf(line[column]) < 0) {
         error = where + ":" + std::to_string(column + 1) + ": " + Shown(line[column]) +
                 " is not '.', 0-9 or A-F";
         return false;
@@ -66,7 +69,7 @@ bool ParseLines(const std::string& text, const std::string& path, bool wholeGrid
               std::to_string(block.width);
       return false;
     }
-    for (char c : line) block.values.push_back(static_cast<int8_t>(ColourOf(c)));
+    for (char c : line) block.values.push_back(static_cast<int8_t>(CellOf(c)));
     ++row;
   }
   block.height = row;
@@ -83,6 +86,16 @@ bool ParseLines(const std::string& text, const std::string& path, bool wholeGrid
 
 }  // namespace
 
+bool LooksLikeTextArt(const std::string& bytes) {
+  size_t end = std::min(bytes.find('\n'), bytes.size());
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  if (end == 0) return false;
+  for (size_t i = 0; i < end; ++i) {
+    if (CellOf(bytes[i]) < 0) return false;
+  }
+  return true;
+}
+
 bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord& record,
                   std::string& error) {
   CellBlock block;
@@ -98,31 +111,25 @@ bool ParseTextArtBlock(const std::string& text, const std::string& path, CellBlo
   return ParseLines(text, path, false, block, error);
 }
 
-std::string FormatTextArtBlock(const CellBlock& block, int& lossyCells) {
+std::string FormatTextArtBlock(const CellBlock& block) {
   static const char kDigits[] = "0123456789ABCDEF";
-  lossyCells = 0;
   std::string text;
   for (int row = 0; row < block.height; ++row) {
     for (int column = 0; column < block.width; ++column) {
       int8_t value = block.At(column, row);
-      if (value == 0 || value == -1) {
-        text += '.';
-        continue;
-      }
-      if (value < 1 || value > 15) ++lossyCells;
-      text += kDigits[value & 15];
+      text += Draws(value) ? kDigits[value & 15] : '.';
     }
     text += '\n';
   }
   return text;
 }
 
-std::string FormatTextArt(const SpriteRecord& record, int& lossyCells) {
+std::string FormatTextArt(const SpriteRecord& record) {
   CellBlock block{SpriteSide, SpriteSide, {}};
   for (int b = 0; b < SpriteSide; ++b) {
     for (int a = 0; a < SpriteSide; ++a) block.values.push_back(record.Pixels[CellIndex(a, b)]);
   }
-  return FormatTextArtBlock(block, lossyCells);
+  return FormatTextArtBlock(block);
 }
 
 }  // namespace scftool

@@ -70,6 +70,8 @@ export class PainterFiles {
   }
 
   async openFile(file) {
+    // Any picture the browser can show comes in through its dialog.
+    if (await this.painter.picture.offer(file, file.name)) return;
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -93,6 +95,7 @@ export class PainterFiles {
   }
 
   openChecked(name, bytes) {
+    this.painter.picture.cancel();
     const nameBytes = new TextEncoder().encode(name);
     const m = this.painter.core.m;
     // The viewer's Paint on what the painter's View showed: back to the
@@ -156,6 +159,7 @@ export class PainterFiles {
   }
 
   openLink(encoded) {
+    this.painter.picture.cancel();
     let bytes = null;
     try {
       bytes = encoded === null ? null : fromBase64url(encoded);

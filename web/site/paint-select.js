@@ -6,7 +6,7 @@
 // (tools/paint/SelectionExports.cpp); the page draws the frame round it
 // and speaks to the clipboard.
 import { inPainter } from './mode.js';
-import { base64url, fromBase64url, SIDE } from './paint-core.js';
+import { base64url, fromBase64url } from './paint-core.js';
 
 // The piece another tab copied: its bytes as paint_clip_bytes gives them,
 // and its text art, by which a paste knows the clipboard still holds it.
@@ -57,12 +57,17 @@ export class PainterSelection {
     document.addEventListener('cut', (event) => {
       if (mine(event) && this.cut(event.clipboardData)) event.preventDefault();
     });
+    // Before the picture importer's own (paint-picture.js): a paste this
+    // part takes goes no further.
     document.addEventListener('paste', (event) => {
       if (!mine(event)) return;
-      event.preventDefault();
       const data = event.clipboardData;
       const picture = [...data.files].find((file) => file.type.startsWith('image/'));
-      this.paste({ text: data.getData('text/plain'), picture, held: data.types.length > 0 });
+      const found = { text: data.getData('text/plain'), picture, held: data.types.length > 0 };
+      if (!this.takes(found)) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      this.paste(found);
     });
   }
 
@@ -190,19 +195,29 @@ export class PainterSelection {
     } catch {
       // Not allowed or not offered: the piece kept in this browser.
     }
-    await this.paste(found);
+    if (this.takes(found)) await this.paste(found);
+    else await this.painter.picture.offer(found.picture, 'the pasted picture');
+  }
+
+  // Whether a paste is this part's: all but another program's picture
+  // (without text art beside it), which is brought in as Open brings one.
+  takes({ text = '', picture = null }) {
+    const kept = this.kept();
+    if (!picture || (kept && text === kept.text)) return true;
+    if (!text) return false;
+    this.painter.core.put(new TextEncoder().encode(text));
+    return Boolean(this.m._paint_clip_from_text());
   }
 
   // What the clipboard holds, as the piece: the one copied in this browser
   // when the clipboard still shows its text art (it keeps every value
-  // exactly), else a picture, else text art; with the clipboard empty or
-  // not to be read (held false), the one copied in this browser.
-  async paste({ text = '', picture = null, held = false }) {
+  // exactly), else text art; with the clipboard empty or not to be read
+  // (held false), the one copied in this browser.
+  async paste({ text = '', held = false }) {
     const painter = this.painter;
     const kept = this.kept();
     let taken = false;
     if (kept && (text === kept.text || !held)) taken = this.takeBytes(kept.bytes);
-    else if (picture) taken = await this.takePicture(picture);
     else if (text) taken = this.takeText(text);
     else if (!held && this.m._paint_clip_width()) taken = true;
     else if (held) painter.problem('Nothing pasted: the clipboard holds no picture or text art.');
@@ -235,31 +250,6 @@ export class PainterSelection {
     this.painter.core.put(new TextEncoder().encode(text));
     if (this.m._paint_clip_from_text()) return true;
     this.painter.problem(`Nothing pasted: the clipboard's text is not text art (${this.painter.core.text(this.m._paint_clip_problem())}).`);
-    return false;
-  }
-
-  async takePicture(blob) {
-    let pixels;
-    let bitmap;
-    try {
-      bitmap = await createImageBitmap(blob);
-    } catch {
-      this.painter.problem('Nothing pasted: the clipboard\'s picture could not be read.');
-      return false;
-    }
-    const { width, height } = bitmap;
-    if (width <= SIDE && height <= SIDE) {
-      const canvas = document.createElement('canvas');
-      canvas.width = width;
-      canvas.height = height;
-      const g = canvas.getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      pixels = new Uint8Array(g.getImageData(0, 0, width, height).data.buffer);
-    }
-    bitmap.close();
-    this.painter.core.put(pixels || new Uint8Array(0));
-    if (this.m._paint_clip_from_rgba(width, height)) return true;
-    this.painter.problem(`Nothing pasted: ${this.painter.core.text(this.m._paint_clip_problem())}.`);
     return false;
   }
 }

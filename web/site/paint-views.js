@@ -3,7 +3,8 @@
 // the pointer is on.
 import { inPainter } from './mode.js';
 import {
-  $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE, TURN_SCALE,
+  $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, NO_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE,
+  TURN_SCALE,
 } from './paint-core.js';
 
 // Sets a canvas's size only when it changes: each setting clears it and
@@ -97,11 +98,15 @@ export class PainterViews {
     const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
+      if (colours[i] === NO_PIXEL) {
+        rgba[o + 3] = 0;
+        continue;
+      }
       const rgb = this.painter.paletteRgb[colours[i]];
       rgba[o] = rgb[0];
       rgba[o + 1] = rgb[1];
       rgba[o + 2] = rgb[2];
-      rgba[o + 3] = colours[i] === 0 ? 0 : 255;
+      rgba[o + 3] = 255;
     }
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
     g.imageSmoothingEnabled = false;

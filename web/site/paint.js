@@ -70,7 +70,7 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-pointers.js', 'paint-served.js',
+                      'paint-files.js', 'paint-picture.js', 'paint-pointers.js', 'paint-served.js',
                       'paint-tools.js', 'paint-views.js', 'paint-select.js',
                       'paint-mirrors.js', 'paint-handle.js']) {
     const link = document.createElement('link');

@@ -2,7 +2,8 @@
 // settings) and the parts that serve it, each an object of its own made
 // with the painter: the views (paint-views.js), the pointers
 // (paint-pointers.js), the tools (paint-tools.js), the files
-// (paint-files.js) and the storage (paint-store.js). The record, its
+// (paint-files.js), pictures brought in (paint-picture.js) and the storage
+// (paint-store.js). The record, its
 // tools' cells, its sixteen frames and where each cell lands in them are
 // the module's (scfpaint.js, built from the system's and the host's C++);
 // the page only asks it and shows what it says.
@@ -12,6 +13,7 @@ import { History, PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
 import { PainterMirrors } from './paint-mirrors.js';
+import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
 import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
@@ -31,6 +33,7 @@ export class Painter {
     this.pointers = new PainterPointers(this);
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
+    this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
     this.selection = new PainterSelection(this);
     this.mirrors = new PainterMirrors(this);
@@ -160,8 +163,8 @@ export class Painter {
     for (const swatch of document.querySelectorAll('.paint-palette button')) {
       swatch.setAttribute('aria-checked', String(Number(swatch.dataset.colour) === colour));
     }
-    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (no pixel)' : ''}`;
-    $('paint-colour').style.setProperty('--swatch', colour === 0 ? 'transparent' : this.palette[colour]);
+    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (black)' : ''}`;
+    $('paint-colour').style.setProperty('--swatch', this.palette[colour]);
     if (this.core) this.storage.keep();
   }
 
@@ -194,7 +197,7 @@ export class Painter {
       swatch.setAttribute('role', 'radio');
       swatch.title = `Colour ${i} (${i.toString(16).toUpperCase()})`;
       swatch.textContent = i.toString(16).toUpperCase();
-      if (i !== 0) swatch.style.setProperty('--swatch', this.palette[i]);
+      swatch.style.setProperty('--swatch', this.palette[i]);
       swatch.classList.toggle('light', i === 7 || i >= 10);
       palette.append(swatch);
     }
@@ -212,6 +215,8 @@ export class Painter {
 
   command(name) {
     const m = this.core.m;
+    // The picture's dialog shows its cells until Accept or Cancel.
+    if (this.picture.open && name !== 'help') return undefined;
     const files = this.files;
     if (name in MOVES && this.selection.area()) return this.selection.nudge(...MOVES[name]);
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
@@ -239,6 +244,10 @@ export class Painter {
 
   key(event) {
     if (!inPainter()) return;
+    if (this.picture.open) {
+      this.picture.key(event);
+      return;
+    }
     const { key } = event;
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
@@ -282,6 +291,7 @@ export class Painter {
     this.views.wire();
     this.files.wire();
     this.selection.wire();
+    this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }
