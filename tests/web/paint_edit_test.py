@@ -129,7 +129,9 @@ class SelectionTest(EditTest):
     def test_cut_copy_and_paste_within_and_across_records_and_tabs(self):
         path = os.path.join(web_test.EXAMPLES, "several.SCF")
         self.open_painter()
+        self.select(1, 1, 3, 3)
         self.choose(path)
+        self.assertEqual(self.selection(), "")  # a rectangle of the file before goes
         self.keys("delete")  # record 2 blank, for a plain expectation
         piece = marked(2, 2)
         self.draw(piece)

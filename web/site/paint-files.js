@@ -154,6 +154,8 @@ export class PainterFiles {
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
     this.painter.problem('');
+    // A rectangle of the file before means nothing in this one.
+    this.painter.core.m._paint_select_none();
     this.showFile();
     this.painter.changed({ all: true });
   }
