@@ -987,13 +987,44 @@ class AddressTest(PaintTest):
         self.assert_sheet(sprite, "painting the viewed file")
 
     def test_paint_from_the_viewer_opens_its_file(self):
-        self.open("")
-        self.click("#paint")
-        self.page.wait_for("document.body.dataset.paint == 'ready'")
-        self.settle()
-        self.assertEqual(self.sheet(), self.scftool_frames(
-            os.path.join(web_test.EXAMPLES, "test.SCF")))
-        self.assertIn("paint", self.page.evaluate("location.search"))
+        expected = self.scftool_frames(os.path.join(web_test.EXAMPLES, "test.SCF"))
+        # Whichever of the page's scripts arrives last: the painter's way in
+        # (or its import) held back until the viewer has its file.
+        for held in (None, "paint.js", "mode.js"):
+            with self.subTest(held=held):
+                released = self.hold_back(held, 0.5) if held else None
+                self.open("")
+                if released:
+                    self.assertTrue(released.wait(10), f"{held} was never asked for")
+                self.page.send("Fetch.disable")
+                self.click("#paint")
+                self.page.wait_for("document.body.dataset.paint == 'ready'")
+                self.settle()
+                self.assertEqual(self.sheet(), expected)
+                self.assertIn("paint", self.page.evaluate("location.search"))
+
+    def hold_back(self, name, seconds):
+        """The next request for the site's file name answered seconds late
+        (the network's, not the service worker's copy); the event returned
+        is set once it has been."""
+        self.page.send("Network.setBypassServiceWorker", {"bypass": True})
+        self.page.send("Fetch.enable", {"patterns": [{"urlPattern": f"*/{name}"}]})
+        page, released = self.page, threading.Event()
+        before = len(page.events_of("Fetch.requestPaused"))
+
+        def release():
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline:
+                paused = page.events_of("Fetch.requestPaused")[before:]
+                if paused:
+                    time.sleep(seconds)
+                    page.send("Fetch.continueRequest", {"requestId": paused[0]["requestId"]})
+                    released.set()
+                    return
+                time.sleep(0.02)
+
+        threading.Thread(target=release, daemon=True).start()
+        return released
 
     def scftool_frames(self, path):
         out = os.path.join(self.work, f"frames-{time.monotonic_ns()}.png")
