@@ -209,6 +209,12 @@ class ClipboardTest(EditTest):
             "origin": self.site.url.rstrip("/"),
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
 
+    def copied(self):
+        """Ctrl+C, until the clipboard has been written."""
+        self.page.evaluate("delete document.body.dataset.paintClipboard")
+        self.command_key("copy", "c")
+        self.page.wait_for("document.body.dataset.paintClipboard === 'written'")
+
     def clipboard(self):
         """What the system's clipboard holds: its text and its picture's
         pixels, as the browser reads them."""
@@ -247,8 +253,7 @@ class ClipboardTest(EditTest):
         piece = marked(5, 6)
         self.draw(piece)
         self.select(5, 6, 8, 8)
-        self.command_key("copy", "c")
-        self.page.wait_for("document.body.dataset.paintClipboard === 'written'")
+        self.copied()
         found = self.clipboard()
         digits = "0123456789ABCDEF"
         self.assertEqual(found["text"], "".join(
@@ -267,8 +272,7 @@ class ClipboardTest(EditTest):
                     self.assertEqual(rgba[3], 0, (a, b))
         # The whole grid's text art is scftool's.
         self.ctrl("a")
-        self.command_key("copy", "c")
-        self.page.wait_for("document.body.dataset.paintClipboard === 'written'")
+        self.copied()
         art = os.path.join(self.work, "art.txt")
         run_scftool("export", self.sprite_file(piece), "-o", art)
         with open(art) as f:
@@ -307,7 +311,7 @@ class ClipboardTest(EditTest):
         # Nor does anything else another program copied, whatever this
         # browser copied before.
         self.select(0, 0, 1, 1)
-        self.command_key("copy", "c")
+        self.copied()
         self.page.evaluate("""navigator.clipboard.write([new ClipboardItem(
             { 'text/html': new Blob(['<b>bold</b>'], { type: 'text/html' }) })])""")
         self.command_key("paste", "v")
