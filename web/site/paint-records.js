@@ -25,6 +25,8 @@ export class PainterRecords {
   }
 
   get core() { return this.painter.core; }
+  get canUndo() { return this.done.length > 0; }
+  get canRedo() { return this.undone.length > 0; }
   get editing() { return this.core.m._paint_editing(); }
 
   // A file opened anew (or another tab's): every record's history starts again.

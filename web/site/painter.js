@@ -13,9 +13,11 @@ import { History } from './paint-history.js';
 import { PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
+import { PainterMirrors } from './paint-mirrors.js';
 import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
 import { PainterRecords } from './paint-records.js';
+import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
@@ -36,6 +38,8 @@ export class Painter {
     this.records = new PainterRecords(this);
     this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
+    this.selection = new PainterSelection(this);
+    this.mirrors = new PainterMirrors(this);
     this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
   }
@@ -97,10 +101,17 @@ export class Painter {
     document.body.dataset.paintMemory = String(this.core.heap.length);
     this.views.show();
     this.records.showPainted();
+    this.showHistory();
     if (keep) {
       this.storage.keep();
       this.files.showSaved();
     }
+  }
+
+  // Undo and Redo only when there is a step to take.
+  showHistory() {
+    $('paint-undo').disabled = !this.history.canUndo && !this.records.canUndo;
+    $('paint-redo').disabled = !this.history.canRedo && !this.records.canRedo;
   }
 
   edited() {
@@ -167,6 +178,7 @@ export class Painter {
     $('paint-lines').checked = settings.lines;
     this.setColour(this.colour);
     this.tools.set(this.tools.current);
+    this.mirrors.apply();
   }
 
   setting(name, value) {
@@ -207,16 +219,18 @@ export class Painter {
     // The picture's dialog shows its cells until Accept or Cancel.
     if (this.picture.open && name !== 'help') return undefined;
     const files = this.files;
+    if (name in MOVES && this.selection.area()) return this.selection.nudge(...MOVES[name]);
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
+    for (const part of [this.selection, this.mirrors]) {
+      if (part.commands.has(name)) return part.commands.get(name)();
+    }
     switch (name) {
       case 'undo': return this.undo();
       case 'redo': return this.redo();
-      case 'flip': return this.act(() => m._paint_mirror(0));
-      case 'mirror': return this.act(() => m._paint_mirror(1));
-      case 'clear': return this.act(() => m._paint_clear());
       case 'help': return this.help();
       case 'new': return files.newFile();
       case 'save': return files.save();
+      case 'save-as': return files.save({ as: true });
       case 'link': return files.link();
       case 'view': return files.runViewer();
       case 'png':
@@ -239,6 +253,7 @@ export class Painter {
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
       if (!$('paint-help').hidden) this.help(false);
+      else if (!typing) this.command('select-none');
       return;
     }
     if (typing && !(event.target.type === 'checkbox' || event.target.type === 'range')) return;
@@ -248,11 +263,13 @@ export class Painter {
     let done = true;
     if (ctrl && lower === 'z') this.command(event.shiftKey ? 'redo' : 'undo');
     else if (ctrl && lower === 'y') this.command('redo');
-    else if (ctrl && lower === 's') this.command('save');
+    else if (ctrl && lower === 's') this.command(event.shiftKey ? 'save-as' : 'save');
+    else if (ctrl && lower === 'a') this.command('select-all');
     else if (ctrl && lower === 'o') $('paint-file').click();
     else if (ctrl || event.altKey) done = false;
     else if (/^[0-9a-f]$/.test(lower)) this.setColour(parseInt(lower, 16));
     else if (tool) this.tools.set(tool.id);
+    else if (this.mirrors.keys.has(lower)) this.command(this.mirrors.keys.get(lower));
     else if (lower === 'v') this.command('flip');
     else if (lower === 'm') this.command('mirror');
     else if (event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
@@ -275,6 +292,7 @@ export class Painter {
     this.views.wire();
     this.files.wire();
     this.records.wire();
+    this.selection.wire();
     this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
