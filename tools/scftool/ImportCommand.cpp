@@ -130,17 +130,16 @@ int AppendRecord(const std::string& output, const SpriteRecord& record) {
       ::close(fd);  // replaced while this run waited: the next round reads the new one
       continue;
     }
-    SpriteFileContents contents;
-    bool ok = ReadOpenSpriteFile(fd, output, contents, error);
-    if (ok && contents.leftoverBytes != 0) {
-      error = host::Quoted(output) + ": " + std::to_string(contents.totalBytes) +
+    // Copied to the new file a block at a time: a file of any size is added to.
+    SpriteFileReader file;
+    bool ok = file.Use(fd, output, error);
+    if (ok && file.leftoverBytes() != 0) {
+      error = host::Quoted(output) + ": " + std::to_string(file.totalBytes()) +
               " bytes, not a whole number of 941-byte records; nothing appended";
       ok = false;
     }
     if (ok) {
-      std::string bytes;
-      for (const SpriteRecord& r : contents.records) bytes += RecordBytes(r);
-      ok = WriteOutputFile(output, bytes + RecordBytes(record), true, error);
+      ok = WriteOutputSet({{output, RecordBytes(record), fd, file.totalBytes()}}, true, error);
     }
     ::close(fd);  // the lock goes only now, after the rename
     return ok ? kExitOk : Failure(error);
