@@ -38,10 +38,12 @@ if(SCFVIEW_COM)
   install(FILES ${SCFVIEW_COM} DESTINATION ${CMAKE_INSTALL_DATADIR}/scfview/dos)
 endif()
 
-# The README with the picture it shows, the licence, and the two files Debian
-# asks of every package's documents: copyright and a changelog.
+# The README with its guides and the pictures they show, the licence, and
+# the two files Debian asks of every package's documents: copyright and a
+# changelog.
 install(FILES README.md LICENSE packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/frames.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB doc_guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${doc_guides} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 set(SCFVIEW_MAINTAINER "The scfview developers <dev@scfview.invalid>")
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/changelog.in changelog @ONLY)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The README's picture of the painter: the site in headless Chromium, the
-ship sample opened in the painter, one cell under the pointer (its places
-marked in the sixteen frames) and the lost cells shown.
+"""The README's pictures of the page: the site in headless Chromium, either
+the viewer on its first frame, or the ship sample opened in the painter, one
+cell under the pointer (its places marked in the sixteen frames) and the
+lost cells shown.
 
-Usage: web/screenshot.py SITE OUT.png
+Usage: web/screenshot.py SITE OUT.png [viewer|painter]
 """
 import base64
 import os
@@ -17,8 +18,16 @@ import devtools  # noqa: E402
 import serve  # noqa: E402
 
 
+def shoot(page, out):
+    time.sleep(0.5)
+    shot = page.send("Page.captureScreenshot", {"format": "png"})
+    with open(out, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+
+
 def main():
     site, out = sys.argv[1], sys.argv[2]
+    what = sys.argv[3] if len(sys.argv) > 3 else "painter"
     server = serve.make_server(site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
@@ -29,6 +38,9 @@ def main():
                   {"width": 1100, "height": 760, "deviceScaleFactor": 1, "mobile": False})
         page.navigate(url)
         page.wait_for("document.body.dataset.state == 'waiting'")
+        if what == "viewer":
+            shoot(page, out)
+            return
         page.evaluate("document.getElementById('paint').click()")
         page.wait_for("document.body.dataset.paint == 'ready'")
         page.evaluate("document.getElementById('paint-lost').click()")
@@ -37,10 +49,7 @@ def main():
         cell = box[2] / 30
         page.send("Input.dispatchMouseEvent", {"type": "mouseMoved",
                                                "x": box[0] + 14.5 * cell, "y": box[1] + 3.5 * cell})
-        time.sleep(0.5)
-        shot = page.send("Page.captureScreenshot", {"format": "png"})
-        with open(out, "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
+        shoot(page, out)
     finally:
         browser.close()
         server.shutdown()

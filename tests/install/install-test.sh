@@ -7,8 +7,9 @@
 #               module found where it was installed
 #   man_pages   both installed man pages render without warnings
 #   package     cpack -G DEB: name, fields, contents, lintian
-#   docs_agree  README and man page list the same settings and exit codes,
-#               and the README every setting and display --help names
+#   docs_agree  the guides (docs/settings.md, docs/exit-codes.md) and the man
+#               page list the same settings and exit codes, and the settings
+#               guide every setting and display --help names
 # Exit code 77: skipped, with the reason on standard output.
 set -euo pipefail
 
@@ -40,7 +41,7 @@ test_tree() {
   install_tree
   local f
   for f in bin/scfview bin/scftool share/doc/scfview/README.md share/doc/scfview/LICENSE \
-    share/doc/scfview/copyright share/doc/scfview/changelog.gz \
+    share/doc/scfview/copyright share/doc/scfview/changelog.gz share/doc/scfview/docs/settings.md \
     share/scfview/examples/test.SCF share/scfview/examples/test.txt \
     share/scfview/examples/several.SCF lib/scfview/scfview-png.so \
     lib/scfview/scfview-compress.so; do
@@ -188,30 +189,30 @@ test_package() {
   cat "$work/lintian"
 }
 
-# The names of the settings and the exit codes, from the README's tables and
+# The names of the settings and the exit codes, from the guides' tables and
 # from the man page's sections, must be the same.
 test_docs_agree() {
-  local readme=$source/README.md man=$source/man/scfview.1.scd
+  local settings=$source/docs/settings.md codes=$source/docs/exit-codes.md man=$source/man/scfview.1.scd
   section() { awk -v start="$2" '$0 ~ start {on=1; next} /^#/ {on=0} on' "$1"; }
-  section "$readme" '^## Settings' | grep -o '^| `SCFVIEW_[A-Z_]*`' | tr -d '|` ' | sort >readme-settings
+  section "$settings" '^# Settings' | grep -o '^| `SCFVIEW_[A-Z_]*`' | tr -d '|` ' | sort >readme-settings
   section "$man" '^# SETTINGS' | grep -o '^\*SCFVIEW_[A-Z_]*\*' | tr -d '*' | sort >man-settings
-  section "$readme" '^## Exit codes' | grep -o '^| [0-9]* |' | tr -d '| ' | sort -un >readme-codes
+  section "$codes" '^# Exit codes' | grep -o '^| [0-9]* |' | tr -d '| ' | sort -un >readme-codes
   section "$man" '^# EXIT STATUS' | grep -o '^\*[0-9]*\*$' | tr -d '*' | sort -un >man-codes
-  [ -s readme-settings ] && [ -s readme-codes ] || fail "no tables found in the README"
-  diff -u readme-settings man-settings || fail "settings: README (-) and scfview(1) (+) differ"
-  diff -u readme-codes man-codes || fail "exit codes: README (-) and scfview(1) (+) differ"
+  [ -s readme-settings ] && [ -s readme-codes ] || fail "no tables found in the guides"
+  diff -u readme-settings man-settings || fail "settings: docs/settings.md (-) and scfview(1) (+) differ"
+  diff -u readme-codes man-codes || fail "exit codes: docs/exit-codes.md (-) and scfview(1) (+) differ"
   # Every setting and display this build's --help names (made from the
-  # settings' rows and the display table) is in the README's table too.
+  # settings' rows and the display table) is in the settings guide's table too.
   "$build/scfview" --help >help
   grep -o '^  SCFVIEW_[A-Z_]*' help | tr -d ' ' | sort >help-settings
   [ -s help-settings ] || fail "no settings in scfview --help"
-  comm -23 help-settings readme-settings | grep . && fail "settings --help names that the README lacks"
+  comm -23 help-settings readme-settings | grep . && fail "settings --help names that docs/settings.md lacks"
   local display_row name
-  display_row=$(section "$readme" '^## Settings' | grep '^| `SCFVIEW_DISPLAY`')
+  display_row=$(section "$settings" '^# Settings' | grep '^| `SCFVIEW_DISPLAY`')
   for name in $(awk '/^Displays/ {on=1; next} on && /^  [a-z]/ {print $1} /^$/ {on=0}' help); do
-    case $display_row in *"\`$name\`"*) ;; *) fail "the README's SCFVIEW_DISPLAY row lacks $name" ;; esac
+    case $display_row in *"\`$name\`"*) ;; *) fail "docs/settings.md's SCFVIEW_DISPLAY row lacks $name" ;; esac
   done
-  echo "README and scfview(1): $(wc -l <readme-settings) settings, $(wc -l <readme-codes) exit codes, the same"
+  echo "docs/ and scfview(1): $(wc -l <readme-settings) settings, $(wc -l <readme-codes) exit codes, the same"
 }
 
 "test_$case_name"

@@ -138,18 +138,20 @@ class PaintTest(web_test.PageTest):
             return [r.left, r.top, r.width, r.height]; })()""")
         return (box[0] + (a + 0.5) * box[2] / SIDE, box[1] + (b + 0.5) * box[3] / SIDE)
 
-    def mouse(self, kind, point, button="left", buttons=1):
+    def mouse(self, kind, point, button="left", buttons=1, modifiers=0):
         self.page.send("Input.dispatchMouseEvent", {
             "type": kind, "x": point[0], "y": point[1], "button": button,
-            "buttons": buttons if kind != "mouseReleased" else 0, "clickCount": 1})
+            "buttons": buttons if kind != "mouseReleased" else 0, "clickCount": 1,
+            "modifiers": modifiers})
 
-    def stroke(self, cells, button="left"):
+    def stroke(self, cells, button="left", modifiers=0):
         """A press on the first cell, moves to the others, the release."""
         points = [self.cell_point(*c) for c in cells]
-        self.mouse("mousePressed", points[0], button, 1 if button == "left" else 2)
+        held = 1 if button == "left" else 2
+        self.mouse("mousePressed", points[0], button, held, modifiers)
         for point in points[1:]:
-            self.mouse("mouseMoved", point, button, 1 if button == "left" else 2)
-        self.mouse("mouseReleased", points[-1], button)
+            self.mouse("mouseMoved", point, button, held, modifiers)
+        self.mouse("mouseReleased", points[-1], button, modifiers=modifiers)
         # Away from the grid, so that nothing is marked.
         self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 1, "y": 1})
         self.settle()
@@ -295,6 +297,28 @@ class StrokesTest(PaintTest):
         self.keys("i")
         self.stroke([(20, 20)])
         self.assertEqual(self.text("paint-colour"), "Colour 9")
+
+    def test_rectangle_outline_square_with_shift_one_step_each(self):
+        def outline(a0, b0, a1, b1):
+            return ([(a, b) for a in range(a0, a1 + 1) for b in (b0, b1)] +
+                    [(a, b) for b in range(b0, b1 + 1) for a in (a0, a1)])
+
+        self.open_painter()
+        self.keys("6", "q")
+        self.assertEqual(self.page.evaluate(
+            "document.querySelector('[data-tool=rectangle]').getAttribute('aria-pressed')"), "true")
+        # Only the last corner counts: the one before is undrawn.
+        self.stroke([(3, 4), (20, 25), (8, 12)])
+        rectangle = Sprite().paint(outline(3, 4, 8, 12), 6)
+        self.assert_sheet(rectangle, "a rectangle")
+        # Dragged up and left of its start, as a square of the longer side.
+        self.stroke([(27, 27), (25, 20)], modifiers=web_test.SHIFT)
+        square = rectangle.copy().paint(outline(20, 20, 27, 27), 6)
+        self.assert_sheet(square, "a square")
+        self.keys("ctrl+z")
+        self.assert_sheet(rectangle, "the square undone")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "the rectangle undone")
 
 
 class FilesTest(PaintTest):

@@ -18,7 +18,6 @@
 #include "SpriteFile.h"
 #include "platform/core/Palette.h"
 #include "platform/host/png/LeanPng.h"
-#include "sprite/TransformSprite.h"
 
 namespace {
 
@@ -115,12 +114,13 @@ EMSCRIPTEN_KEEPALIVE void paint_stroke_begin() { g_painter.strokeBase = g_painte
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
   return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
 }
-// The line from the stroke's start, over the grid as the stroke found it.
-EMSCRIPTEN_KEEPALIVE int paint_line_from_base(int a0, int b0, int a1, int b1, int value) {
-  SpriteRecord before = g_painter.sprite;
-  g_painter.sprite = g_painter.strokeBase;
-  paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value));
-  return Changed(std::memcmp(&before, &g_painter.sprite, sizeof before) != 0);
+// A shape (paint::Shape's number) from the stroke's start, over the grid
+// as the stroke found it: whether the grid changed since the last one.
+EMSCRIPTEN_KEEPALIVE int paint_shape(int shape, int a0, int b0, int a1, int b1, int value) {
+  if (shape < 0 || shape >= paint::kShapeCount) return 0;
+  return Changed(paint::PaintShapeOver(g_painter.sprite, g_painter.strokeBase,
+                                       static_cast<paint::Shape>(shape), a0, b0, a1, b1,
+                                       static_cast<int8_t>(value)));
 }
 EMSCRIPTEN_KEEPALIVE int paint_fill(int a, int b, int value) {
   return Changed(paint::FloodFill(g_painter.sprite, a, b, static_cast<int8_t>(value)));
@@ -132,9 +132,7 @@ EMSCRIPTEN_KEEPALIVE int paint_clear() { return Changed(paint::ClearCells(g_pain
 // The system's own grid mirrorings: 0 flips upside down, 1 mirrors about
 // the anti-diagonal.
 EMSCRIPTEN_KEEPALIVE int paint_mirror(int mode) {
-  SpriteRecord before = g_painter.sprite;
-  TransformSprite(g_painter.sprite, static_cast<TransformMode>(mode));
-  return Changed(std::memcmp(&before, &g_painter.sprite, sizeof before) != 0);
+  return Changed(paint::MirrorCells(g_painter.sprite, mode));
 }
 // The colour the cell shows (-1 off the grid).
 EMSCRIPTEN_KEEPALIVE int paint_colour_at(int a, int b) {

@@ -1,8 +1,11 @@
 #include "SpriteEdits.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "sprite/TransformSprite.h"
 
 namespace paint {
 namespace {
@@ -34,6 +37,43 @@ bool PaintLine(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t valu
     };
     changed |= SetCell(sprite, along(a0, a1), along(b0, b1), value);
   }
+  return changed;
+}
+
+bool PaintRectangle(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value) {
+  bool changed = false;
+  changed |= PaintLine(sprite, a0, b0, a1, b0, value);
+  changed |= PaintLine(sprite, a1, b0, a1, b1, value);
+  changed |= PaintLine(sprite, a1, b1, a0, b1, value);
+  changed |= PaintLine(sprite, a0, b1, a0, b0, value);
+  return changed;
+}
+
+bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value) {
+  int side = std::max(std::abs(a1 - a0), std::abs(b1 - b0));
+  int ta = a1 < a0 ? a0 - side : a0 + side;
+  int tb = b1 < b0 ? b0 - side : b0 + side;
+  return PaintRectangle(sprite, a0, b0, ta, tb, value);
+}
+
+bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value) {
+  switch (shape) {
+    case Shape::Line:
+      return PaintLine(sprite, a0, b0, a1, b1, value);
+    case Shape::Rectangle:
+      return PaintRectangle(sprite, a0, b0, a1, b1, value);
+    case Shape::Square:
+      return PaintSquare(sprite, a0, b0, a1, b1, value);
+  }
+  return false;
+}
+
+bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
+                    int a1, int b1, int8_t value) {
+  SpriteRecord drawn = base;
+  PaintShape(drawn, shape, a0, b0, a1, b1, value);
+  bool changed = std::memcmp(&drawn, &sprite, sizeof drawn) != 0;
+  sprite = drawn;
   return changed;
 }
 
@@ -81,6 +121,13 @@ bool ClearCells(SpriteRecord& sprite) {
     cell = 0;
   }
   return changed;
+}
+
+bool MirrorCells(SpriteRecord& sprite, int mode) {
+  if (mode != FlipVertical && mode != MirrorAntiDiagonal) return false;
+  SpriteRecord before = sprite;
+  TransformSprite(sprite, static_cast<TransformMode>(mode));
+  return std::memcmp(&before, &sprite, sizeof before) != 0;
 }
 
 }  // namespace paint

@@ -19,6 +19,25 @@ bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value);
 // two pointer samples has no gaps.
 bool PaintLine(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value);
 
+// The shapes drawn from a stroke's start to where the pointer is: they
+// differ only in the cells they set, so the page draws them all through
+// one entry point. The numbers are the page's (web/site/paint-tools.js).
+enum class Shape { Line = 0, Rectangle = 1, Square = 2 };
+constexpr int kShapeCount = 3;
+
+// The outline of the rectangle with corners (a0, b0) and (a1, b1); as a
+// square, its sides as long as the longer of the two, towards (a1, b1).
+// Cells off the grid are left out.
+bool PaintRectangle(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value);
+bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t value);
+bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value);
+
+// The sprite as base (the grid as a stroke found it) with the shape drawn
+// on it: whether the sprite changed, so that a shape dragged back to where
+// it was rebuilds nothing.
+bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
+                    int a1, int b1, int8_t value);
+
 // The cells joined to (a, b) side by side that show its colour.
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);
 
@@ -27,5 +46,10 @@ bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);
 bool MoveBy(SpriteRecord& sprite, int da, int db);
 
 bool ClearCells(SpriteRecord& sprite);
+
+// The system's own mirrorings of the grid (TransformSprite's modes: 0
+// flips upside down, 1 mirrors about the anti-diagonal); false for another
+// mode or a grid the mirroring leaves as it was.
+bool MirrorCells(SpriteRecord& sprite, int mode);
 
 }  // namespace paint

@@ -14,7 +14,6 @@ export const OUTSIDE = -1;
 // 640 x 350 screen at 4:3.
 export const MONITOR_PIXEL = (4 / 3) / (640 / 350);
 
-export const TOOL_KEYS = { p: 'pencil', x: 'eraser', g: 'fill', l: 'line', i: 'picker' };
 export const MOVES = {
   left: [-1, 0], right: [1, 0], up: [0, -1], down: [0, 1],
   ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1],

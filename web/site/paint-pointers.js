@@ -1,68 +1,115 @@
-// Pointers on the grid: strokes of the tools, a second finger's pan and
-// zoom. Methods of the Painter (painter.js).
+// Pointers on the grid: strokes of the tools (paint-tools.js), a second
+// finger's pan and zoom.
 import { $ } from './paint-core.js';
 
 export class PainterPointers {
-  // -- pointers on the grid ---------------------------------------------------
-
-  valueFor(event) {
-    if (this.tool === 'eraser' || (event.pointerType === 'mouse' && event.button === 2)) return 0;
-    return this.colour;
+  constructor(painter) {
+    this.painter = painter;
+    this.stroke = null;        // the stroke being painted: its pointer, tool and cells
+    this.touches = new Map();  // touch pointers down, by id: where they are
+    this.gesture = null;       // two fingers' pan and zoom, while they are down
+    this.view = { zoom: 1, x: 0, y: 0 };  // the grid's pan and zoom
   }
 
+  wire() {
+    const grid = $('paint-grid');
+    const views = this.painter.views;
+    grid.addEventListener('contextmenu', (event) => event.preventDefault());
+    grid.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      grid.focus({ preventScroll: true });
+      if (event.pointerType === 'touch') {
+        this.touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+        if (this.touches.size === 2) {
+          this.cancelStroke();
+          this.beginGesture();
+        }
+        if (this.touches.size > 1) return;
+      }
+      if (this.stroke || (event.pointerType === 'mouse' && event.button !== 0 && event.button !== 2)) return;
+      grid.setPointerCapture(event.pointerId);
+      this.beginStroke(event);
+    });
+    grid.addEventListener('pointermove', (event) => {
+      if (this.touches.has(event.pointerId)) {
+        this.touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
+      }
+      if (this.gesture) {
+        if (this.touches.size >= 2) this.continueGesture();
+        return;
+      }
+      if (this.stroke && this.stroke.id === event.pointerId) this.continueStroke(event);
+      views.showCell(...views.cellAt(event));
+    });
+    const up = (event) => {
+      this.touches.delete(event.pointerId);
+      if (this.gesture) {
+        // Painting starts again only with every finger lifted.
+        if (this.touches.size === 0) this.gesture = null;
+        return;
+      }
+      if (this.stroke && this.stroke.id === event.pointerId) {
+        if (event.type === 'pointercancel') this.cancelStroke();
+        else this.endStroke();
+      }
+    };
+    grid.addEventListener('pointerup', up);
+    grid.addEventListener('pointercancel', up);
+    grid.addEventListener('pointerleave', () => {
+      if (!this.stroke) views.showCell(-1, -1);
+    });
+  }
+
+  // -- strokes ------------------------------------------------------------------
+
   beginStroke(event) {
-    const m = this.core.m;
-    const [a, b] = this.cellAt(event);
-    const tool = event.pointerType === 'mouse' && event.button === 2 ? 'eraser' : this.tool;
-    this.stroke = { id: event.pointerId, tool, value: this.valueFor(event), start: [a, b],
-                    last: [a, b] };
+    const painter = this.painter;
+    const m = painter.core.m;
+    const [a, b] = painter.views.cellAt(event);
+    const { tool, value } = painter.tools.strokeOf(event);
+    this.stroke = {
+      id: event.pointerId, tool, value, start: [a, b], last: [a, b], m,
+      pick: (pa, pb) => this.pick(pa, pb),
+    };
     m._paint_stroke_begin();
-    if (tool === 'picker') return this.pick(a, b);
-    if (tool === 'fill') m._paint_fill(a, b, this.stroke.value);
-    else m._paint_line(a, b, a, b, this.stroke.value);
-    this.changed();
+    if (tool.begin(this.stroke, a, b) || !tool.picks) painter.changed();
   }
 
   continueStroke(event) {
     const stroke = this.stroke;
-    const m = this.core.m;
     const samples = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
     let changed = false;
     for (const sample of samples.length ? samples : [event]) {
-      const [a, b] = this.cellAt(sample);
+      const [a, b] = this.painter.views.cellAt(sample);
       if (a === stroke.last[0] && b === stroke.last[1]) continue;
-      if (stroke.tool === 'picker') {
-        this.pick(a, b);
-      } else if (stroke.tool === 'line') {
-        changed |= m._paint_line_from_base(...stroke.start, a, b, stroke.value);
-      } else if (stroke.tool !== 'fill') {
-        changed |= m._paint_line(...stroke.last, a, b, stroke.value);
-      }
+      changed = Boolean(stroke.tool.move(stroke, a, b, sample)) || changed;
       stroke.last = [a, b];
     }
-    if (changed) this.changed();
+    if (changed) this.painter.changed();
   }
 
   endStroke() {
     if (!this.stroke) return;
     this.stroke = null;
-    this.commitStroke();
+    this.painter.commitStroke();
   }
 
   // A second finger: the stroke the first began paints nothing after all.
   cancelStroke() {
     if (!this.stroke) return;
     this.stroke = null;
-    this.core.setPixels(this.history.current());
-    this.changed();
+    this.painter.core.setPixels(this.painter.history.current());
+    this.painter.changed();
   }
 
   pick(a, b) {
-    const colour = this.core.m._paint_colour_at(a, b);
-    if (colour >= 0) this.setColour(colour);
+    const colour = this.painter.core.m._paint_colour_at(a, b);
+    if (colour >= 0) this.painter.setColour(colour);
+    return false;
   }
 
-  // Two fingers: the grid follows them, zoomed by their spread.
+  // -- two fingers: the grid follows them, zoomed by their spread ----------------
+
   beginGesture() {
     const [p, q] = [...this.touches.values()];
     const box = $('paint-grid').parentElement.getBoundingClientRect();

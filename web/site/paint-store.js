@@ -190,3 +190,63 @@ export class Store {
     };
   }
 }
+
+// The painter's state in the store: read back once at the start, written
+// after every change.
+export class PainterStorage {
+  constructor(painter) {
+    this.painter = painter;
+    this.store = new Store((text) => painter.note(text));
+    this.kept = false;  // whether the whole state has been written once
+  }
+
+  open() { return this.store.open(); }
+
+  // What the last visit left: the file, the sprite as it was painted, its
+  // history and the settings.
+  restore(kept) {
+    const painter = this.painter;
+    const core = painter.core;
+    core.put(kept.file);
+    if (!core.m._paint_restore(kept.meta.editing)) {
+      painter.history.reset(core.pixels());
+      return;
+    }
+    core.setRecord(kept.sprite);
+    painter.history = kept.history;
+    painter.dirty = kept.meta.dirty;
+    painter.files.fileName = kept.meta.fileName || painter.files.fileName;
+    Object.assign(painter.settings, kept.meta.settings || {});
+    if (painter.tools.has(kept.meta.tool)) painter.tools.current = kept.meta.tool;
+    if (kept.meta.colour !== undefined) painter.colour = kept.meta.colour;
+    // A stroke the last visit did not finish is a step of its own.
+    const pixels = core.pixels();
+    if (!pixels.every((v, i) => v === painter.history.current()[i])) painter.history.push(pixels);
+  }
+
+  keep(all = false) {
+    const painter = this.painter;
+    const m = painter.core.m;
+    // The whole of it the first time, then what changed.
+    all ||= !this.kept;
+    this.kept = true;
+    const state = {
+      history: painter.history,
+      sprite: painter.core.record(),
+      meta: {
+        editing: m._paint_editing(), dirty: painter.dirty, fileName: painter.files.fileName,
+        settings: { ...painter.settings }, tool: painter.tools.current, colour: painter.colour,
+      },
+    };
+    if (all) state.file = painter.core.take(m._paint_file_bytes());
+    this.store.save(state, { all });
+  }
+
+  wire() {
+    this.store.persist().then((granted) => {
+      document.body.dataset.paintPersisted = String(granted);
+    });
+    // What is still queued goes to storage before the page does.
+    window.addEventListener('pagehide', () => this.store.flush());
+  }
+}

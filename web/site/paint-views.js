@@ -1,6 +1,7 @@
 // The painter's canvases: the grid, the frame sheet with the marks of the
 // cell under the pointer, the turning view; and which cell or frame pixel
-// the pointer is on. Methods of the Painter (painter.js).
+// the pointer is on.
+import { inPainter } from './mode.js';
 import { $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_SCALE, SIDE, TURN_SCALE } from './paint-core.js';
 
 // Sets a canvas's size only when it changes: each setting clears it and
@@ -11,6 +12,63 @@ function sized(canvas, width, height) {
 }
 
 export class PainterViews {
+  constructor(painter) {
+    this.painter = painter;
+    this.cell = 0;              // screen pixels a cell of the grid
+    this.checker = null;        // the grid's backdrop, made for each size
+    this.lines = null;          // the grid's lines, made for each size
+    this.cellsPicture = null;   // the cells at one pixel each
+    this.cellsImage = null;
+    this.sheetPicture = null;   // the sixteen frames at one pixel each
+    this.lostCells = null;      // by cell, the frames that lose it (when shown)
+    this.hoverCell = -1;        // the cell under the pointer, marked in the frames
+    this.hoverCells = [];       // the cells a frame pixel came from, marked on the grid
+    this.hoverShows = false;    // whether the first of them shows there
+    this.frame = 0;             // the turning view's frame
+    this.turning = false;       // whether the turning view steps
+  }
+
+  // The sheet's canvas, as large as the module's frames.
+  start(module) {
+    this.sheetPicture = document.createElement('canvas');
+    this.sheetPicture.width = module._paint_sheet_width();
+    this.sheetPicture.height = module._paint_sheet_height();
+  }
+
+  // The frames' sheet from the module's last build, and every view again.
+  show() {
+    const core = this.painter.core;
+    const sheet = this.sheetPicture;
+    const rgba = new Uint8ClampedArray(core.heap.buffer, core.m._paint_sheet_rgba(),
+                                       sheet.width * sheet.height * 4);
+    sheet.getContext('2d').putImageData(new ImageData(rgba, sheet.width, sheet.height), 0, 0);
+    const lost = this.painter.settings.lost ? core.m._paint_lost_cells() : 0;
+    this.lostCells = lost ? core.int16s(lost, CELLS) : null;
+    this.drawGrid();
+    this.drawSheet();
+    this.drawTurn();
+  }
+
+  wire() {
+    for (const canvas of [$('paint-sheet'), $('paint-turn')]) {
+      canvas.addEventListener('pointermove', (event) => this.showPixel(event, canvas));
+      canvas.addEventListener('pointerleave', () => {
+        this.hoverCells = [];
+        $('paint-where').textContent = '';
+        this.drawGrid();
+      });
+    }
+    $('paint-turn').addEventListener('click', () => $('paint-turn').focus());
+  }
+
+  // The turning view one frame on (step 1) or back (step 15), stopped.
+  step(by) {
+    this.painter.settings.playing = false;
+    this.frame = (this.frame + by) % 16;
+    this.painter.applySettings();
+    this.drawTurn();
+  }
+
   // -- drawing ----------------------------------------------------------------
 
   fit() {
@@ -34,10 +92,10 @@ export class PainterViews {
     const s = this.cell;
     const size = s * SIDE;
     if (!this.checker || this.checker.width !== size) this.makeBackdrop(s);
-    const colours = this.heap(this.core.m._paint_grid(), CELLS);
+    const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
-      const rgb = this.paletteRgb[colours[i]];
+      const rgb = this.painter.paletteRgb[colours[i]];
       rgba[o] = rgb[0];
       rgba[o + 1] = rgb[1];
       rgba[o + 2] = rgb[2];
@@ -47,7 +105,7 @@ export class PainterViews {
     g.imageSmoothingEnabled = false;
     g.drawImage(this.checker, 0, 0);
     g.drawImage(this.cellsPicture, 0, 0, size, size);
-    if (this.settings.lines && s >= 4) g.drawImage(this.lines, 0, 0);
+    if (this.painter.settings.lines && s >= 4) g.drawImage(this.lines, 0, 0);
     if (this.lostCells) {
       // A cross the bolder the more frames lose the cell.
       g.strokeStyle = '#ff2020';
@@ -123,7 +181,7 @@ export class PainterViews {
     g.clearRect(0, 0, canvas.width, canvas.height);
     const marked = [];
     if (this.hoverCell >= 0) {
-      const places = this.core.int16s(this.core.m._paint_cell_places(this.hoverCell), 16);
+      const places = this.painter.core.int16s(this.painter.core.m._paint_cell_places(this.hoverCell), 16);
       g.lineWidth = 1;
       places.forEach((p, k) => {
         if (p === OUTSIDE) return;
@@ -157,22 +215,22 @@ export class PainterViews {
 
   // The monitor's 4:3, or square pixels.
   shape(canvas, width, height) {
-    const pixel = this.settings.square ? 1 : MONITOR_PIXEL;
+    const pixel = this.painter.settings.square ? 1 : MONITOR_PIXEL;
     canvas.style.aspectRatio = String((width * pixel) / height);
   }
 
   // The turning view steps at its own speed, frames a second, while it
   // plays and the painter shows; otherwise the page does no work for it.
   turn() {
-    if (this.turning || !this.settings.playing || document.body.dataset.mode !== 'paint') return;
+    if (this.turning || !this.painter.settings.playing || !inPainter()) return;
     this.turning = true;
     let last = performance.now();
     const step = (now) => {
-      if (!this.settings.playing || document.body.dataset.mode !== 'paint') {
+      if (!this.painter.settings.playing || !inPainter()) {
         this.turning = false;
         return;
       }
-      if (now - last >= 1000 / this.settings.speed) {
+      if (now - last >= 1000 / this.painter.settings.speed) {
         last = now;
         this.frame = (this.frame + 1) % 16;
         this.drawTurn();
@@ -197,7 +255,7 @@ export class PainterViews {
     if (!inside) {
       $('paint-cell').textContent = '';
     } else {
-      const value = this.core.m._paint_value_at(a, b);
+      const value = this.painter.core.m._paint_value_at(a, b);
       const lost = this.lostCells && this.lostCells[cell];
       let text = `Cell (${a}, ${b}): ${value === 0 ? 'no pixel' : `value ${value}`}`;
       if (lost) text += `; lost in ${this.framesOf(lost)}`;
@@ -228,10 +286,10 @@ export class PainterViews {
     if (x >= 0 && x < width && y >= 0 && y < height) {
       const k = onSheet ? Math.floor(y / FRAME_H) * 4 + Math.floor(x / FRAME_W) : this.frame;
       const px = x % FRAME_W, py = y % FRAME_H;
-      const m = this.core.m;
+      const m = this.painter.core.m;
       const count = m._paint_pixel_cells(k, py * FRAME_W + px);
-      cells = Array.from(this.core.int16s(m._paint_list(), count));
-      const shows = count > 0 && this.core.m._paint_value_at(Math.floor(cells[0] / SIDE),
+      cells = Array.from(this.painter.core.int16s(m._paint_list(), count));
+      const shows = count > 0 && this.painter.core.m._paint_value_at(Math.floor(cells[0] / SIDE),
                                                              cells[0] % SIDE) !== 0;
       this.hoverShows = shows;
       const named = cells.map((c) => `(${Math.floor(c / SIDE)}, ${c % SIDE})`);

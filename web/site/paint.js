@@ -1,6 +1,7 @@
 // The painter's way in: ?paint, a #sprite= link, or the viewer's Paint
 // button. Only this small file loads with the viewer; the painter itself
 // (painter.js and its module) loads when it is first opened.
+import { setMode } from './mode.js';
 
 const $ = (id) => document.getElementById(id);
 let viewed = null;   // the file the viewer last ran, for Paint
@@ -11,8 +12,7 @@ document.addEventListener('scfview-run', (event) => {
 });
 
 async function openPainter(file) {
-  document.body.dataset.mode = 'paint';
-  $('painter').hidden = false;
+  setMode('paint');
   const address = new URL(location.href);
   if (!address.searchParams.has('paint')) {
     address.searchParams.set('paint', '');
@@ -24,7 +24,7 @@ async function openPainter(file) {
     await painter.ready;
   }
   painter.reveal();
-  if (file) await painter.openBytes(file.name, file.bytes);
+  if (file) await painter.files.openBytes(file.name, file.bytes);
 }
 
 $('paint').addEventListener('click', () => {
@@ -37,7 +37,8 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-pointers.js', 'paint-views.js']) {
+                      'paint-files.js', 'paint-pointers.js', 'paint-tools.js',
+                      'paint-views.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;

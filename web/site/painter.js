@@ -1,38 +1,41 @@
-// The sprite painter: pointer events, keys, storage, downloads and the
-// canvases. The record, its tools, its sixteen frames and where each cell
-// lands in them are the module's (scfpaint.js, built from the system's and
-// the host's C++); this file only asks it and shows what it says.
+// The sprite painter: the document being painted (its history, colour and
+// settings) and the parts that serve it, each an object of its own made
+// with the painter: the views (paint-views.js), the pointers
+// (paint-pointers.js), the tools (paint-tools.js), the files
+// (paint-files.js) and the storage (paint-store.js). The record, its
+// tools' cells, its sixteen frames and where each cell lands in them are
+// the module's (scfpaint.js, built from the system's and the host's C++);
+// the page only asks it and shows what it says.
 import createPainter from './scfpaint.js';
-import { History, Store } from './paint-store.js';
-import { $, CELLS, Core, MOVES, TOOL_KEYS } from './paint-core.js';
+import { inPainter } from './mode.js';
+import { History, PainterStorage } from './paint-store.js';
+import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
 export class Painter {
   constructor() {
-    this.tool = 'pencil';
+    this.core = null;         // the module, once loaded
     this.colour = 15;
     this.settings = { speed: 5, square: false, lost: false, lines: true, playing: true };
     this.dirty = false;       // changes not saved to a file
-    this.fileName = 'sprite.SCF';
     this.history = new History();
-    this.stroke = null;
-    this.touches = new Map(); // touch pointers down, by id: where they are
-    this.gesture = null;
-    this.view = { zoom: 1, x: 0, y: 0 };
-    this.hoverCell = -1;      // the cell under the pointer, marked in the frames
-    this.hoverCells = [];     // the cells a frame pixel came from, marked on the grid
-    this.frame = 0;           // the turning view's frame
-    this.lostCells = null;
+    this.palette = [];        // the colours as CSS
+    this.paletteRgb = [];
     this.builds = 0;          // of the sixteen frames, for tests and benchmarks
-    this.store = new Store((text) => this.note(text));
+    this.views = new PainterViews(this);
+    this.pointers = new PainterPointers(this);
+    this.tools = new PainterTools(this);
+    this.files = new PainterFiles(this);
+    this.storage = new PainterStorage(this);
     this.ready = this.start();
   }
 
   async start() {
     // The storage is read while the module loads.
-    const keeping = this.store.open();
+    const keeping = this.storage.open();
     const module = await createPainter({
       print() {},
       printErr() {},
@@ -40,31 +43,26 @@ export class Painter {
     this.core = new Core(module);
     module._paint_start();
     const palette = this.heap(module._paint_palette(), 48);
-    this.palette = [];
-    this.paletteRgb = [];
     for (let i = 0; i < 16; ++i) {
       this.paletteRgb.push([palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]]);
       this.palette.push(`rgb(${palette[3 * i]}, ${palette[3 * i + 1]}, ${palette[3 * i + 2]})`);
     }
-    this.sheetPicture = document.createElement('canvas');
-    this.sheetPicture.width = module._paint_sheet_width();
-    this.sheetPicture.height = module._paint_sheet_height();
+    this.views.start(module);
     this.buildPalette();
+    this.tools.build();
     this.wire();
     const kept = await keeping;
-    if (kept) this.restore(kept);
+    if (kept) this.storage.restore(kept);
     else this.history.reset(this.core.pixels());
-    this.store.persist().then((granted) => {
-      document.body.dataset.paintPersisted = String(granted);
-    });
+    this.storage.wire();
     this.applySettings();
-    this.fit();
+    this.views.fit();
     const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
-    if (location.hash.startsWith('#sprite=')) this.openLink(link ? link[1] : null);
-    this.showFile();
+    if (location.hash.startsWith('#sprite=')) this.files.openLink(link ? link[1] : null);
+    this.files.showFile();
     this.changed({ keep: false });
-    this.showSaved();
-    this.turn();
+    this.files.showSaved();
+    this.views.turn();
     document.body.dataset.paint = 'ready';
     // When the painter could first be painted with (bench/web).
     performance.mark('paint-ready');
@@ -74,43 +72,6 @@ export class Painter {
 
   heap(at, count) { return this.core.heap.slice(at, at + count); }
 
-  // -- the state kept in storage --------------------------------------------
-
-  restore(kept) {
-    this.core.put(kept.file);
-    if (!this.core.m._paint_restore(kept.meta.editing)) {
-      this.history.reset(this.core.pixels());
-      return;
-    }
-    this.core.setRecord(kept.sprite);
-    this.history = kept.history;
-    this.dirty = kept.meta.dirty;
-    this.fileName = kept.meta.fileName || this.fileName;
-    Object.assign(this.settings, kept.meta.settings || {});
-    if (kept.meta.tool) this.tool = kept.meta.tool;
-    if (kept.meta.colour !== undefined) this.colour = kept.meta.colour;
-    // A stroke the last visit did not finish is a step of its own.
-    const pixels = this.core.pixels();
-    if (!pixels.every((v, i) => v === this.history.current()[i])) this.history.push(pixels);
-  }
-
-  keep(all = false) {
-    const m = this.core.m;
-    // The whole of it the first time, then what changed.
-    all ||= !this.kept;
-    this.kept = true;
-    const state = {
-      history: this.history,
-      sprite: this.core.record(),
-      meta: {
-        editing: m._paint_editing(), dirty: this.dirty, fileName: this.fileName,
-        settings: { ...this.settings }, tool: this.tool, colour: this.colour,
-      },
-    };
-    if (all) state.file = this.core.take(m._paint_file_bytes());
-    this.store.save(state, { all });
-  }
-
   // -- after every change ---------------------------------------------------
 
   // Rebuilds the sixteen frames from the record and shows everything again.
@@ -119,18 +80,10 @@ export class Painter {
     if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
     document.body.dataset.paintBuilds = String(++this.builds);
     document.body.dataset.paintMemory = String(this.core.heap.length);
-    const sheet = this.sheetPicture;
-    const rgba = new Uint8ClampedArray(this.core.heap.buffer, m._paint_sheet_rgba(),
-                                       sheet.width * sheet.height * 4);
-    sheet.getContext('2d').putImageData(new ImageData(rgba, sheet.width, sheet.height), 0, 0);
-    const lost = this.settings.lost ? m._paint_lost_cells() : 0;
-    this.lostCells = lost ? this.core.int16s(lost, CELLS) : null;
-    this.drawGrid();
-    this.drawSheet();
-    this.drawTurn();
+    this.views.show();
     if (keep) {
-      this.keep(all);
-      this.showSaved();
+      this.storage.keep(all);
+      this.files.showSaved();
     }
   }
 
@@ -155,14 +108,14 @@ export class Painter {
   }
 
   undo() {
-    this.cancelStroke();
+    this.pointers.cancelStroke();
     if (!this.history.canUndo) return;
     this.core.setPixels(this.history.undo());
     this.edited();
   }
 
   redo() {
-    this.cancelStroke();
+    this.pointers.cancelStroke();
     if (!this.history.canRedo) return;
     this.core.setPixels(this.history.redo());
     this.edited();
@@ -188,34 +141,26 @@ export class Painter {
     }
     $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (no pixel)' : ''}`;
     $('paint-colour').style.setProperty('--swatch', colour === 0 ? 'transparent' : this.palette[colour]);
-    if (this.core) this.keep();
-  }
-
-  setTool(tool) {
-    this.tool = tool;
-    for (const button of document.querySelectorAll('[data-tool]')) {
-      button.setAttribute('aria-pressed', String(button.dataset.tool === tool));
-    }
-    $('paint-grid').dataset.tool = tool;
-    if (this.core) this.keep();
+    if (this.core) this.storage.keep();
   }
 
   applySettings() {
-    $('paint-speed').value = String(this.settings.speed);
-    $('paint-speed-shown').textContent = `${this.settings.speed} a second${this.settings.playing ? '' : ', stopped'}`;
-    $('paint-square').checked = this.settings.square;
-    $('paint-lost').checked = this.settings.lost;
-    $('paint-lines').checked = this.settings.lines;
+    const { settings } = this;
+    $('paint-speed').value = String(settings.speed);
+    $('paint-speed-shown').textContent = `${settings.speed} a second${settings.playing ? '' : ', stopped'}`;
+    $('paint-square').checked = settings.square;
+    $('paint-lost').checked = settings.lost;
+    $('paint-lines').checked = settings.lines;
     this.setColour(this.colour);
-    this.setTool(this.tool);
+    this.tools.set(this.tools.current);
   }
 
   setting(name, value) {
     this.settings[name] = value;
     this.applySettings();
     this.changed({ keep: false });
-    this.keep();
-    this.turn();
+    this.storage.keep();
+    this.views.turn();
   }
 
   buildPalette() {
@@ -234,9 +179,9 @@ export class Painter {
   }
 
   reveal() {
-    this.fit();
-    this.placeGrid();
-    this.turn();
+    this.views.fit();
+    this.pointers.placeGrid();
+    this.views.turn();
   }
 
   help(show = $('paint-help').hidden) {
@@ -245,6 +190,7 @@ export class Painter {
 
   command(name) {
     const m = this.core.m;
+    const files = this.files;
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
     switch (name) {
       case 'undo': return this.undo();
@@ -253,19 +199,19 @@ export class Painter {
       case 'mirror': return this.act(() => m._paint_mirror(1));
       case 'clear': return this.act(() => m._paint_clear());
       case 'help': return this.help();
-      case 'new': return this.newFile();
-      case 'save': return this.save();
-      case 'link': return this.link();
-      case 'view': return this.runViewer();
+      case 'new': return files.newFile();
+      case 'save': return files.save();
+      case 'link': return files.link();
+      case 'view': return files.runViewer();
       case 'png':
       case 'gif':
-        return this.exportFrames(name);
+        return files.exportFrames(name);
       default: return undefined;
     }
   }
 
   key(event) {
-    if (document.body.dataset.mode !== 'paint') return;
+    if (!inPainter()) return;
     const { key } = event;
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
@@ -275,6 +221,7 @@ export class Painter {
     if (typing && !(event.target.type === 'checkbox' || event.target.type === 'range')) return;
     const ctrl = event.ctrlKey || event.metaKey;
     const lower = key.length === 1 ? key.toLowerCase() : key;
+    const tool = this.tools.forKey(lower);
     let done = true;
     if (ctrl && lower === 'z') this.command(event.shiftKey ? 'redo' : 'undo');
     else if (ctrl && lower === 'y') this.command('redo');
@@ -282,14 +229,11 @@ export class Painter {
     else if (ctrl && lower === 'o') $('paint-file').click();
     else if (ctrl || event.altKey) done = false;
     else if (/^[0-9a-f]$/.test(lower)) this.setColour(parseInt(lower, 16));
-    else if (lower in TOOL_KEYS) this.setTool(TOOL_KEYS[lower]);
+    else if (tool) this.tools.set(tool.id);
     else if (lower === 'v') this.command('flip');
     else if (lower === 'm') this.command('mirror');
-    else if (key in MOVES && event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
-      this.settings.playing = false;
-      this.frame = (this.frame + (key === 'ArrowLeft' ? 15 : 1)) % 16;
-      this.applySettings();
-      this.drawTurn();
+    else if (event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
+      this.views.step(key === 'ArrowLeft' ? 15 : 1);
     } else if (key in MOVES) this.command(key);
     else if (key === 'Delete') this.command('clear');
     else if (lower === 'h') this.setting('lines', !this.settings.lines);
@@ -304,62 +248,9 @@ export class Painter {
   }
 
   wire() {
-    const grid = $('paint-grid');
-    grid.addEventListener('contextmenu', (event) => event.preventDefault());
-    grid.addEventListener('pointerdown', (event) => {
-      event.preventDefault();
-      grid.focus({ preventScroll: true });
-      if (event.pointerType === 'touch') {
-        this.touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
-        if (this.touches.size === 2) {
-          this.cancelStroke();
-          this.beginGesture();
-        }
-        if (this.touches.size > 1) return;
-      }
-      if (this.stroke || (event.pointerType === 'mouse' && event.button !== 0 && event.button !== 2)) return;
-      grid.setPointerCapture(event.pointerId);
-      this.beginStroke(event);
-    });
-    grid.addEventListener('pointermove', (event) => {
-      if (this.touches.has(event.pointerId)) {
-        this.touches.set(event.pointerId, { x: event.clientX, y: event.clientY });
-      }
-      if (this.gesture) {
-        if (this.touches.size >= 2) this.continueGesture();
-        return;
-      }
-      if (this.stroke && this.stroke.id === event.pointerId) this.continueStroke(event);
-      this.showCell(...this.cellAt(event));
-    });
-    const up = (event) => {
-      this.touches.delete(event.pointerId);
-      if (this.gesture) {
-        // Painting starts again only with every finger lifted.
-        if (this.touches.size === 0) this.gesture = null;
-        return;
-      }
-      if (this.stroke && this.stroke.id === event.pointerId) {
-        if (event.type === 'pointercancel') this.cancelStroke();
-        else this.endStroke();
-      }
-    };
-    grid.addEventListener('pointerup', up);
-    grid.addEventListener('pointercancel', up);
-    grid.addEventListener('pointerleave', () => {
-      if (!this.stroke) this.showCell(-1, -1);
-    });
-    for (const canvas of [$('paint-sheet'), $('paint-turn')]) {
-      canvas.addEventListener('pointermove', (event) => this.showPixel(event, canvas));
-      canvas.addEventListener('pointerleave', () => {
-        this.hoverCells = [];
-        $('paint-where').textContent = '';
-        this.drawGrid();
-      });
-    }
-    for (const button of document.querySelectorAll('#painter [data-tool]')) {
-      button.addEventListener('click', () => this.setTool(button.dataset.tool));
-    }
+    this.pointers.wire();
+    this.views.wire();
+    this.files.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }
@@ -371,53 +262,8 @@ export class Painter {
     $('paint-square').addEventListener('change', (event) => this.setting('square', event.target.checked));
     $('paint-lost').addEventListener('change', (event) => this.setting('lost', event.target.checked));
     $('paint-lines').addEventListener('change', (event) => this.setting('lines', event.target.checked));
-    $('paint-turn').addEventListener('click', () => $('paint-turn').focus());
-    $('paint-record').addEventListener('change', (event) => this.pickRecord(Number(event.target.value)));
-    $('paint-name').addEventListener('input', (event) => this.setName(event.target.value));
-    $('paint-name').addEventListener('blur', () => this.showFile());
-    $('paint-file').addEventListener('change', (event) => {
-      const [file] = event.target.files;
-      event.target.value = '';
-      if (file) this.openFile(file);
-    });
     document.addEventListener('keydown', (event) => this.key(event));
-    window.addEventListener('resize', () => this.fit());
-    window.addEventListener('hashchange', () => {
-      if (location.hash.startsWith('#sprite=')) this.openLink(location.hash.slice(8));
-    });
-    // What is still queued goes to storage before the page does.
-    window.addEventListener('pagehide', () => this.store.flush());
-    window.addEventListener('beforeunload', (event) => {
-      if (!this.dirty) return;
-      event.preventDefault();
-      event.returnValue = '';
-    });
-    // A file dropped while the painter shows is the painter's, not the viewer's.
-    const painting = (event) => document.body.dataset.mode === 'paint' && event.dataTransfer &&
-                                [...event.dataTransfer.types].includes('Files');
-    window.addEventListener('dragover', (event) => {
-      if (!painting(event)) return;
-      event.preventDefault();
-      event.stopPropagation();
-      event.dataTransfer.dropEffect = 'copy';
-    }, true);
-    window.addEventListener('drop', (event) => {
-      if (!painting(event)) return;
-      event.preventDefault();
-      event.stopPropagation();
-      const [file] = event.dataTransfer.files;
-      if (file) this.openFile(file);
-    }, true);
-    this.showFile();
-  }
-}
-
-// The methods kept in files of their own.
-for (const part of [PainterViews, PainterPointers, PainterFiles]) {
-  for (const name of Object.getOwnPropertyNames(part.prototype)) {
-    if (name !== 'constructor') {
-      Object.defineProperty(Painter.prototype, name,
-                            Object.getOwnPropertyDescriptor(part.prototype, name));
-    }
+    window.addEventListener('resize', () => this.views.fit());
+    this.files.showFile();
   }
 }
