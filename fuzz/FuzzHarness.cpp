@@ -1,7 +1,9 @@
 #include "FuzzHarness.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -130,6 +132,21 @@ void MakeEntry(EntryKind kind, const std::string& path, const std::string& bytes
       break;
     case EntryKind::DanglingLink:
       made = ::symlink(linked.c_str(), path.c_str()) == 0;
+      break;
+    case EntryKind::Socket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      made = listener >= 0 && path.size() < sizeof address.sun_path;
+      if (made) {
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        made = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      }
+      if (listener >= 0) ::close(listener);
+      break;
+    }
+    case EntryKind::LinkLoop:
+      made = ::symlink(path.c_str(), path.c_str()) == 0;
       break;
   }
   if (!made) std::abort();

@@ -35,9 +35,19 @@ void EmptyFolders();
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // What a name in a folder is: a file of the bytes, a link to one (in the
-// data folder), a folder, a FIFO, a link to /dev/null, a link to nothing.
-enum class EntryKind : uint8_t { File, LinkToFile, Folder, Fifo, LinkToDevice, DanglingLink };
-constexpr int kEntryKinds = 6;
+// data folder), a folder, a FIFO, a link to /dev/null, a link to nothing, a
+// socket, a link to itself.
+enum class EntryKind : uint8_t {
+  File,
+  LinkToFile,
+  Folder,
+  Fifo,
+  LinkToDevice,
+  DanglingLink,
+  Socket,
+  LinkLoop
+};
+constexpr int kEntryKinds = 8;
 inline bool IsRegular(EntryKind kind) {
   return kind == EntryKind::File || kind == EntryKind::LinkToFile;
 }

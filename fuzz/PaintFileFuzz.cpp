@@ -5,6 +5,7 @@
 // taken exactly when it is at most 40 characters of code page 437, and
 // reads back as typed.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ void CheckName(const std::string& typed, SpriteRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
+  // Where the viewer's file is written: free, a folder in the way, a full disk.
+  int place = input.ConsumeIntegralInRange(0, 2);
   std::string fileName = input.ConsumeRandomLengthString(64);
   std::string typed = input.ConsumeRandomLengthString(128);
   std::string bytes = input.ConsumeRemainingBytesAsString();
@@ -61,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (records.size() != bytes.size() / kRecord || paint::FileBytes(records) != bytes) {
     Fail("a file saves back byte for byte", 1, 0);
   }
+  fuzz_support::EmptyFolders();
+  std::string viewerFile = fuzz_support::ProgramFolder() + "/test.SCF";
+  if (place == 1) fuzz_support::MakeEntry(fuzz_support::EntryKind::Folder, viewerFile, "");
+  if (place == 2 && ::symlink("/dev/full", viewerFile.c_str()) != 0) std::abort();
   paint::ViewerChoice choice;
   fuzz_support::InProgramFolder([&] { choice = paint::ViewerChoiceOf(records); });
-  long expected = fuzz_support::ChosenRecord(bytes, "");
+  long expected = place == 0 ? fuzz_support::ChosenRecord(bytes, "") : -1;
   if (choice.index != expected) Fail("the record the viewer loads", expected, choice.index);
   if (choice.says.empty()) Fail("the choice says why", 1, 0);
   CheckName(typed, records[0]);

@@ -19,8 +19,10 @@ namespace {
 
 using fuzz_support::Fail;
 
-// Any kind of entry, or nothing there, or no path at all.
-constexpr int kMissing = fuzz_support::kEntryKinds, kNoPath = kMissing + 1;
+// Any kind of entry, or nothing there, a path through a file, or no path
+// at all.
+constexpr int kMissing = fuzz_support::kEntryKinds, kThroughFile = kMissing + 1,
+              kNoPath = kMissing + 2;
 
 PString g_fileName;
 SpriteRecord g_loaded;
@@ -45,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes = input.ConsumeRemainingBytesAsString();
   fuzz_support::EmptyFolders();
   std::string path = kind == kNoPath ? "" : fuzz_support::ProgramFolder() + "/given";
+  if (kind == kThroughFile) {
+    fuzz_support::WriteFile(path, bytes);
+    path += "/inside";
+  }
   if (kind < kMissing)
     fuzz_support::MakeEntry(static_cast<fuzz_support::EntryKind>(kind), path, bytes);
 

@@ -135,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool watchMouse = choices & 2;
   bool finish = choices & 4;
   bool dropFirst = choices & 8;
+  bool finishUnasked = choices & 16;
   // Keys taken before a break is asked for; 255: none is.
   size_t breakAt = input.ConsumeIntegral<uint8_t>();
   if (breakAt == 255) breakAt = SIZE_MAX;
@@ -161,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<host::TerminalReply> mouse;
   if (watchMouse)
     in.OnMouse([&mouse](const host::TerminalReply& reply) { mouse.push_back(reply); });
+  if (finishUnasked) in.FinishAnswers();  // nothing asked: nothing to wait for
   if (sizesOnly) {
     in.AskSizes();
   } else {
