@@ -35,7 +35,7 @@ std::string RecordOfLargeFile(const std::string& sample, size_t k) {
 }
 
 // The most memory any scftool run of this test took, in KiB.
-long PeakChildKib() {
+[[maybe_unused]] long PeakChildKib() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   return usage.ru_maxrss;
@@ -85,8 +85,11 @@ TEST(LargeFile, IsListedAddedToAndReadInARecordsMemory) {
   EXPECT_EQ(record.substr(0, 6), std::string(1, 5) + "added");
   EXPECT_FALSE(after.read(record.data(), 1));
 
-  // Each run held far less than the file.
+  // Each run held far less than the file; under AddressSanitizer the freed
+  // memory it keeps back is counted too, so only without it.
+#ifndef __SANITIZE_ADDRESS__
   EXPECT_LT(PeakChildKib() * 1024, static_cast<long>(kRecords * kRecord) / 2);
+#endif
 }
 
 }  // namespace
