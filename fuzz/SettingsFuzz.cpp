@@ -26,6 +26,7 @@ const char* const kMachineNames[] = {"SCFVIEW_DISPLAY", "SCFVIEW_KEYS", "SCFVIEW
 const char* const kSnapshotValues[] = {"", "snap", "snap/deeper", "in-the-way", "in-the-way/snap"};
 
 std::vector<const host::SettingRow*> g_displayRows;
+const std::map<std::string, std::string>* g_environment = nullptr;
 std::vector<std::string> g_names;
 
 // The page's form of a name: "SCFVIEW_KEYS" is "keys".
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   bool pageNames = input.ConsumeBool();
+  bool environment = input.ConsumeBool();  // as getenv gives them: no NUL
   std::map<std::string, std::string> given;
   while (input.remaining_bytes() > 0) {
     const std::string& name = g_names[input.ConsumeIntegralInRange<size_t>(0, g_names.size() - 1)];
@@ -94,11 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host::Settings settings;
   std::string error;
   bool taken = false;
+  if (environment) {
+    for (auto& [name, value] : given) value = value.c_str();
+  }
+  g_environment = &given;
   fuzz_support::InProgramFolder([&] {
-    taken = host::ReadSettings(settings, error, [&given](const char* name) {
-      auto found = given.find(name);
-      return found != given.end() ? std::optional<std::string>(found->second) : std::nullopt;
-    });
+    if (environment) {
+      host::EnvLookup getenvLike = [](const char* name) -> const char* {
+        auto found = g_environment->find(name);
+        return found != g_environment->end() ? found->second.c_str() : nullptr;
+      };
+      taken = host::ReadSettings(settings, error, getenvLike);
+    } else {
+      taken = host::ReadSettings(settings, error, [&given](const char* name) {
+        auto found = given.find(name);
+        return found != given.end() ? std::optional<std::string>(found->second) : std::nullopt;
+      });
+    }
   });
   host::NameSettingsAs(nullptr);
 

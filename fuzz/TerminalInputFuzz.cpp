@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -90,10 +91,13 @@ Decoded Decode(const std::string& bytes) {
   for (char byte : bytes) {
     if (auto key = decoder.Feed(static_cast<uint8_t>(byte))) decoded.keys.push_back(*key);
     if (auto reply = decoder.TakeReply()) {
-      if (reply->kind == host::TerminalReply::Kind::Mouse) {
-        decoded.mouse.push_back(*reply);
-      } else {
-        host::NoteAnswer(decoded.answers, *reply);
+      if (reply->kind == host::TerminalReply::Kind::Mouse) decoded.mouse.push_back(*reply);
+      // A mouse report is no answer: it changes none.
+      host::TerminalAnswers before = decoded.answers;
+      host::NoteAnswer(decoded.answers, *reply);
+      if (reply->kind == host::TerminalReply::Kind::Mouse &&
+          Fields(before) != Fields(decoded.answers)) {
+        Fail("a mouse report answers nothing", 0, 1);
       }
     }
   }
@@ -126,7 +130,17 @@ void CheckAgainstDecoder(const std::string& bytes, const std::vector<host::KeyEv
   }
 }
 
+void Resized(int) {}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_support::SetUpProcess();
+  struct sigaction action {};
+  action.sa_handler = Resized;
+  sigaction(SIGWINCH, &action, nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
@@ -136,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool finish = choices & 4;
   bool dropFirst = choices & 8;
   bool finishUnasked = choices & 16;
+  bool resized = choices & 32;  // a resize comes as each wait for a key begins
   // Keys taken before a break is asked for; 255: none is.
   size_t breakAt = input.ConsumeIntegral<uint8_t>();
   if (breakAt == 255) breakAt = SIZE_MAX;
@@ -170,8 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (finish) in.FinishAnswers();
   std::vector<host::KeyEvent> keys;
-  auto beforeWait = [&terminal] {
+  auto beforeWait = [&terminal, resized] {
     if (terminal.Empty()) terminal.SendNext();
+    // Held back until the wait lets it in, which it then ends at once.
+    if (resized) std::raise(SIGWINCH);
   };
   // Ctrl+C is typed as Break too, so a Break is no end: once the terminal
   // is done (or a break is asked for), every key still held is taken, at
