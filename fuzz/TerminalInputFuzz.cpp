@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool finish = choices & 4;
   bool dropFirst = choices & 8;
   bool finishUnasked = choices & 16;
-  bool resized = choices & 32;  // a resize comes as each wait for a key begins
+  bool resized = choices & 32;  // a resize before each burst
   // Keys taken before a break is asked for; 255: none is.
   size_t breakAt = input.ConsumeIntegral<uint8_t>();
   if (breakAt == 255) breakAt = SIZE_MAX;
@@ -185,10 +185,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (finish) in.FinishAnswers();
   std::vector<host::KeyEvent> keys;
-  auto beforeWait = [&terminal, resized] {
-    if (terminal.Empty()) terminal.SendNext();
-    // Held back until the wait lets it in, which it then ends at once.
-    if (resized) std::raise(SIGWINCH);
+  // With nothing to read, the wait would block: the terminal sends its
+  // next burst, or, when resized, first a resize, held back until the wait
+  // lets it in and ends it.
+  bool resizeSent = false;
+  auto beforeWait = [&terminal, &resizeSent, resized] {
+    if (!terminal.Empty()) return;
+    if (resized && !resizeSent) {
+      resizeSent = true;
+      std::raise(SIGWINCH);
+      return;
+    }
+    resizeSent = false;
+    terminal.SendNext();
   };
   // Ctrl+C is typed as Break too, so a Break is no end: once the terminal
   // is done (or a break is asked for), every key still held is taken, at
