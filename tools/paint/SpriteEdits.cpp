@@ -14,7 +14,7 @@ bool Inside(int a, int b) { return a >= 0 && a < SpriteSide && b >= 0 && b < Spr
 
 }  // namespace
 
-int ShownColour(int8_t value) { return value == -1 ? 0 : value & 15; }
+int ShownColour(int8_t value) { return value == 0 || value == -1 ? kNoPixel : value & 15; }
 
 bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value) {
   if (!Inside(a, b)) return false;

@@ -9,7 +9,9 @@
 namespace paint {
 
 // The colour number a cell shows: what the viewer plots for it (its low four
-// bits), 0 for no pixel (0, and -1, which the loader reads as 0).
+// bits, 0 black), or kNoPixel for no pixel (0, and -1, which the loader
+// reads as 0).
+constexpr int kNoPixel = -1;
 int ShownColour(int8_t value);
 
 bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value);

@@ -13,13 +13,6 @@
 #include "platform/host/files/Quoted.h"
 
 namespace scftool {
-namespace {
-
-// Far beyond any picture import reads (30 x 30 pixels); a bound so that a
-// wrong path cannot eat memory.
-constexpr size_t kLargestFile = 64 << 20;
-
-}  // namespace
 
 void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
   contents = SpriteFileContents{};
@@ -31,7 +24,7 @@ void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  return host::ReadInputFile(path, kLargestFile, bytes, error);
+  return host::ReadInputFile(path, kLargestSpriteFile, bytes, error);
 }
 
 SpriteFileReader::~SpriteFileReader() {

@@ -16,9 +16,15 @@ struct SpriteFileContents {
   size_t leftoverBytes = 0;  // after the last whole record
 };
 
-// Reads a picture to import whole: a regular file (never a FIFO or device,
-// which could block or never end) of at most 64 MiB; one whose size the
-// system reports as 0 is empty. False with one line for the user in error.
+// What is read whole (a picture to import, a file the painter is served):
+// far beyond any of them; a bound so that a wrong path cannot eat memory.
+// Sprite files the commands go through are read a record at a time.
+constexpr size_t kLargestSpriteFile = 64 << 20;
+
+// Reads a file whole: a regular file (never a FIFO or device, which could
+// block or never end) of at most kLargestSpriteFile bytes; one whose size
+// the system reports as 0 is empty. False with one line for the user in
+// error.
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error);
 // A file's bytes as its whole records and what is left after them.
 void SplitRecords(const std::string& bytes, SpriteFileContents& contents);

@@ -1,15 +1,19 @@
 #include "TextArt.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Pictures.h"
 #include "platform/host/files/Quoted.h"
 
 namespace scftool {
 namespace {
 
-int ColourOf(char c) {
+// The cell's value for a character; -1 for none.
+int CellOf(char c) {
   if (c == '.') return 0;
-  if (c >= '0' && c <= '9') return c - '0';
+  if (c == '0') return kStoredBlack;
+  if (c >= '1' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
@@ -23,6 +27,16 @@ std::string Shown(char c) {
 }
 
 }  // namespace
+
+bool LooksLikeTextArt(const std::string& bytes) {
+  size_t end = std::min(bytes.find('\n'), bytes.size());
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  if (end == 0) return false;
+  for (size_t i = 0; i < end; ++i) {
+    if (CellOf(bytes[i]) < 0) return false;
+  }
+  return true;
+}
 
 bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord& record,
                   std::string& error) {
@@ -41,7 +55,7 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
       return false;
     }
     for (size_t column = 0; column < line.size() && column < SpriteSide; ++column) {
-      if (ColourOf(line[column]) < 0) {
+      if (CellOf(line[column]) < 0) {
         error = where + ":" + std::to_string(column + 1) + ": " + Shown(line[column]) +
                 " is not '.', 0-9 or A-F";
         return false;
@@ -52,7 +66,7 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
       return false;
     }
     for (int column = 0; column < SpriteSide; ++column) {
-      record.Pixels[CellIndex(column, row)] = static_cast<int8_t>(ColourOf(line[column]));
+      record.Pixels[CellIndex(column, row)] = static_cast<int8_t>(CellOf(line[column]));
     }
     ++row;
   }
@@ -63,19 +77,13 @@ bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord
   return true;
 }
 
-std::string FormatTextArt(const SpriteRecord& record, int& lossyCells) {
+std::string FormatTextArt(const SpriteRecord& record) {
   static const char kDigits[] = "0123456789ABCDEF";
-  lossyCells = 0;
   std::string text;
   for (int b = 0; b < SpriteSide; ++b) {
     for (int a = 0; a < SpriteSide; ++a) {
       int8_t value = record.Pixels[CellIndex(a, b)];
-      if (value == 0 || value == -1) {
-        text += '.';
-        continue;
-      }
-      if (value < 1 || value > 15) ++lossyCells;
-      text += kDigits[value & 15];
+      text += Draws(value) ? kDigits[value & 15] : '.';
     }
     text += '\n';
   }

@@ -6,6 +6,7 @@ import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
 import { installTouchKeys } from './touch.js';
 import { CloseUp, wantedFor } from './closeup.js';
+import { inPainter } from './mode.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -25,6 +26,11 @@ const programFile = fetch('scfview.wasm');
 let program = null;
 const compiledProgram = () => (program ??= WebAssembly.compileStreaming(programFile));
 const glue = import('./scfview.js');
+// DOMContentLoaded comes after the page's last module script has run; this
+// one, a module script of the page itself, always runs before it.
+const everyScriptRun = document.readyState === 'complete'
+  ? Promise.resolve()
+  : new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
 
 // The sprite file every run gets as test.SCF (null: no file at all); sample
 // names the site's sample it is, if it is one.
@@ -182,10 +188,12 @@ export function pcKeyOf(description, thisRun = run) {
   return key < 0 ? null : key;
 }
 
-// The first key held for the program that the PC has, or null.
+// The first key held for the program that the PC has, or null: a key
+// held before the program ran is found now, the others were at sendKey.
 function takeKey(thisRun) {
   while (thisRun.keys.length > 0) {
-    const key = pcKeyOf(thisRun.keys.shift(), thisRun);
+    const held = thisRun.keys.shift();
+    const key = held.description ? pcKeyOf(held.description, thisRun) : held.key;
     if (key !== null) return key;
   }
   return null;
@@ -213,8 +221,13 @@ export function describeKey(event) {
 // on-screen keys and a swipe all come here.
 export function sendKey(description) {
   if (!run || run.done) return false;
-  if (run.ready && pcKeyOf(description) === null) return false;
-  run.keys.push(description);
+  if (!run.ready) {
+    run.keys.push({ description });
+  } else {
+    const key = pcKeyOf(description);
+    if (key === null) return false;
+    run.keys.push({ key });
+  }
   if (run.wake) {
     const wake = run.wake;
     run.wake = null;
@@ -232,7 +245,8 @@ function ended(thisRun, code) {
   if (thisRun.errors.length > 0) showProblem(thisRun.errors.join('\n'));
   $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
-  showText('explanation', code === 100 ? fileTrouble(sprite.name, sprite.bytes) : '');
+  showText('explanation', code === 100
+    ? fileTrouble(sprite.name, sprite.bytes, thisRun.module._scfview_page_record_bytes()) : '');
   document.body.dataset.exitCode = String(code);
   closeUp.hide();
   setState('ended');
@@ -244,7 +258,8 @@ function ended(thisRun, code) {
 }
 
 async function start() {
-  // keys: descriptions given to the program, not yet read; module: its
+  // keys: the keys given to the program, not yet read (each the PC's key,
+  // or, given before the program ran, the browser's description); module: its
   // instance, ready once it runs; words: the key script's words of the keys
   // it has read, for the address.
   const thisRun = {
@@ -262,7 +277,10 @@ async function start() {
   setState('running');
   followAddress();
   canvas.focus();
-  // For the painter's Paint button (paint.js): the file this run shows.
+  // For the painter's Paint button (paint.js): the file this run shows,
+  // once paint.js has run and listens, whichever file arrived first.
+  await everyScriptRun;
+  if (run !== thisRun) return;
   document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
   const [compiled, { default: createScfview }] = await Promise.all([compiledProgram(), glue]);
   if (run !== thisRun) return;
@@ -445,8 +463,13 @@ document.addEventListener('drop', (event) => {
   if (file) useFile(file);
 });
 
-window.addEventListener('error', (event) => showProblem(`Page error: ${event.message}`));
-window.addEventListener('unhandledrejection', (event) => showProblem(`Page error: ${event.reason}`));
+// The painter says its own (paint.js) while it shows.
+window.addEventListener('error', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.message}`);
+});
+window.addEventListener('unhandledrejection', (event) => {
+  if (!inPainter()) showProblem(`Page error: ${event.reason}`);
+});
 
 // The painter's View (paint.js): its sprite file, run as a chosen file is.
 document.addEventListener('scfview-view', (event) => {

@@ -1,18 +1,37 @@
-// What the painter's files share: the sizes, the module's functions and
-// memory as the page uses them, and the page's small helpers.
+// What the painter's files share: the facts of the record and the frames
+// (the module's, set by Core as it starts: none is written here), the
+// module's functions and memory as the page uses them, and the page's small
+// helpers.
 export const $ = (id) => document.getElementById(id);
-export const SIDE = 30;
-export const CELLS = SIDE * SIDE;
-export const RECORD = 941;
-export const NAME_BYTES = 41;  // the length byte and 40 characters
-export const FRAME_W = 41;
-export const FRAME_H = 31;
-export const SHEET_SCALE = 4;  // sheet canvas pixels a frame pixel
-export const TURN_SCALE = 8;
-export const OUTSIDE = -1;
+export let SIDE = 0;          // cells a side of the grid
+export let CELLS = 0;
+export let RECORD = 0;        // bytes of a record
+export let NAME_BYTES = 0;    // where its pixels start: after the name's length and characters
+export let NAME_CAPACITY = 0;
+export let FRAME_W = 0;
+export let FRAME_H = 0;
+export let SHEET_COLUMNS = 0; // frames a row of the sheet
+export let OUTSIDE = 0;       // where a cell lands when it lands nowhere
+export let NO_PIXEL = 0;      // a grid cell of no pixel, as paint_grid gives it
 // Width over height of a frame pixel on the monitor, which shows the
 // 640 x 350 screen at 4:3.
-export const MONITOR_PIXEL = (4 / 3) / (640 / 350);
+export let MONITOR_PIXEL = 0;
+export const SHEET_SCALE = 4;  // sheet canvas pixels a frame pixel
+export const TURN_SCALE = 8;
+
+function takeFacts(module) {
+  SIDE = module._paint_side();
+  CELLS = SIDE * SIDE;
+  RECORD = module._paint_record_bytes();
+  NAME_BYTES = module._paint_pixels_at();
+  NAME_CAPACITY = module._paint_name_capacity();
+  FRAME_W = module._paint_frame_width();
+  FRAME_H = module._paint_frame_height();
+  SHEET_COLUMNS = module._paint_sheet_columns();
+  OUTSIDE = module._paint_outside();
+  NO_PIXEL = module._paint_grid_no_pixel();
+  MONITOR_PIXEL = module._paint_screen_rows() / module._paint_aspect_rows();
+}
 
 export const MOVES = {
   left: [-1, 0], right: [1, 0], up: [0, -1], down: [0, 1],
@@ -44,6 +63,7 @@ export function download(name, bytes, type) {
 // The module's functions and memory, as the page uses them.
 export class Core {
   constructor(module) {
+    takeFacts(module);
     this.m = module;
     this.recordAt = module._paint_record();
   }

@@ -1,12 +1,22 @@
-// Sprite files: open (chooser, drop, the viewer's Paint, links), save, the
-// record's name and what the viewer's loader makes of the file.
+// Sprite files: open (chooser, drop, the viewer's Paint, links, the file
+// scftool paint serves), save, the record's name and what the viewer's
+// loader makes of the file.
 import { inPainter, setMode } from './mode.js';
 import { $, base64url, download, fromBase64url, RECORD } from './paint-core.js';
+import { isServed, keepAlive, ServedFile } from './paint-served.js';
+
+const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 export class PainterFiles {
   constructor(painter) {
     this.painter = painter;
     this.fileName = 'sprite.SCF';  // what Save calls the file
+    // The file behind the page when scftool paint serves it, and whether
+    // what is painted is that file, so that Save writes it in place.
+    this.served = isServed() ? new ServedFile() : null;
+    this.inPlace = false;
+    this.saving = Promise.resolve();
+    this.saveProblem = '';  // why the last save failed, until the next
   }
 
   wire() {
@@ -51,6 +61,8 @@ export class PainterFiles {
   }
 
   async openFile(file) {
+    // Any picture the browser can show comes in through its dialog.
+    if (await this.painter.picture.offer(file, file.name)) return;
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -63,12 +75,17 @@ export class PainterFiles {
 
   async openBytes(name, bytes) {
     await this.painter.ready;
+    return this.openChecked(name, bytes);
+  }
+
+  openChecked(name, bytes) {
+    this.painter.picture.cancel();
     const nameBytes = new TextEncoder().encode(name);
     const m = this.painter.core.m;
     // The viewer's Paint on what the painter's View showed: back to the
     // same work, its history and all.
     const painted = this.painter.core.take(m._paint_save());
-    if (painted.length === bytes.length && painted.every((v, i) => v === bytes[i])) return true;
+    if (same(painted, bytes)) return true;
     // The bytes are checked before anything is asked or replaced.
     const joined = new Uint8Array(nameBytes.length + bytes.length);
     joined.set(nameBytes);
@@ -85,7 +102,37 @@ export class PainterFiles {
     return true;
   }
 
+  // At the start, the file scftool paint serves, as Open shows a file: work
+  // kept in the browser that is not this file is replaced only if the user
+  // says so. A file not there yet is a new sprite of that name.
+  async openServed() {
+    keepAlive();
+    let got;
+    try {
+      got = await this.served.open();
+    } catch (error) {
+      this.painter.problem(`Could not open the file scftool paint serves: ${error.message}`);
+      return;
+    }
+    const empty = !got.bytes || got.bytes.length === 0;
+    if (empty && this.mayReplace(got.name)) {
+      this.painter.core.m._paint_new();
+      this.loaded(got.name);
+    } else if (!empty && !this.openChecked(got.name, got.bytes)) {
+      if (!this.painter.dirty) return;  // refused, and said why: Save downloads
+      // The work kept: it was not made from this version of the file, so
+      // a save asks before it replaces what is there.
+      this.served.version = '"unread"';
+    }
+    this.fileName = got.name;
+    this.inPlace = true;
+    this.showFile();
+    this.showSaved();
+  }
+
   loaded(name) {
+    this.inPlace = false;
+    this.saveProblem = '';
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
@@ -95,6 +142,7 @@ export class PainterFiles {
   }
 
   openLink(encoded) {
+    this.painter.picture.cancel();
     let bytes = null;
     try {
       bytes = encoded === null ? null : fromBase64url(encoded);
@@ -103,7 +151,7 @@ export class PainterFiles {
     }
     history.replaceState(null, '', location.pathname + location.search);
     if (!bytes || bytes.length !== RECORD) {
-      this.painter.problem(`The link's sprite is not one 941-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
+      this.painter.problem(`The link's sprite is not one ${RECORD}-byte record (${bytes ? bytes.length : 'no'} bytes): nothing was loaded`);
       return;
     }
     if (!this.mayReplace('the linked sprite')) return;
@@ -119,20 +167,73 @@ export class PainterFiles {
   }
 
   save() {
+    if (this.inPlace) {
+      // One save at a time, each of what is painted when it starts.
+      this.saving = this.saving.then(() => this.saveInPlace());
+      return this.saving;
+    }
     const bytes = this.painter.core.take(this.painter.core.m._paint_save());
     download(this.fileName, bytes, 'application/octet-stream');
     this.painter.dirty = false;
     this.painter.storage.keep();
     this.showSaved(true);
+    return undefined;
   }
+
+  async saveInPlace() {
+    const core = this.painter.core;
+    const bytes = core.take(core.m._paint_save());
+    $('paint-saved').textContent = `Saving to ${this.fileName}…`;
+    const result = await this.served.save(bytes);
+    this.saveProblem = result.saved ? '' : result.message;
+    if (result.gone) {
+      // Nothing to save into: a copy downloaded, so that no work is lost
+      // with the server; the file itself is still to be saved.
+      download(this.fileName, bytes, 'application/octet-stream');
+      this.saveProblem += `; a copy was downloaded instead (run scftool paint ${this.fileName} again to save into it).`;
+    }
+    // Painting during the save is still to be saved.
+    if (result.saved && same(core.take(core.m._paint_save()), bytes)) this.painter.dirty = false;
+    this.painter.storage.keep();
+    this.showSaved(result.saved);
+    document.body.dataset.paintSave = result.saved ? 'saved' : 'failed';
+  }
+
+  baseName() { return this.fileName.replace(/\.[^.]*$/, '') || 'sprite'; }
 
   // The sheet and the GIF as scftool frames makes them.
   exportFrames(kind) {
     const m = this.painter.core.m;
     const bytes = this.painter.core.take(kind === 'gif' ? m._paint_gif() : m._paint_sheet_png());
-    const base = this.fileName.replace(/\.[^.]*$/, '') || 'sprite';
+    const base = this.baseName();
     download(kind === 'gif' ? `${base}.gif` : `${base}-frames.png`, bytes,
              kind === 'gif' ? 'image/gif' : 'image/png');
+  }
+
+  // For game engines, with the choices of the export's form, one zip made by
+  // the module: the sheet and the data files ticked, or the single frames.
+  exportForEngines(withData) {
+    const m = this.painter.core.m;
+    const base = this.baseName();
+    const choices = [Number($('paint-export-scale').value) || 1,
+                     $('paint-export-aspect').value === 'square' ? 1 : 0,
+                     $('paint-export-background').value === 'transparent' ? 1 : 0];
+    let count;
+    if (withData) {
+      const kinds = ['json', 'tres', 'atlas'].reduce(
+        (mask, kind, bit) => mask | ($(`paint-export-${kind}`).checked ? 1 << bit : 0), 0);
+      this.painter.core.put(new TextEncoder().encode(base));
+      count = m._paint_engine_zip(...choices, kinds);
+    } else {
+      count = m._paint_frames_zip(...choices);
+    }
+    if (!count) {
+      this.painter.problem(`Not exported: ${this.painter.core.text()}`);
+      return;
+    }
+    this.painter.problem('');
+    download(`${base}-${withData ? 'engines' : 'frames'}.zip`, this.painter.core.take(count),
+             'application/zip');
   }
 
   link() {
@@ -212,7 +313,10 @@ export class PainterFiles {
   }
 
   showSaved(justSaved = false) {
-    $('paint-saved').textContent = this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '';
+    $('paint-saved').textContent = this.saveProblem ||
+      (this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '');
+    $('paint-save').title = this.inPlace ? `Save into ${this.fileName} (Ctrl+S)`
+                                         : 'Download the sprite file (Ctrl+S)';
     document.body.dataset.paintDirty = String(this.painter.dirty);
   }
 }

@@ -27,6 +27,7 @@ export class PainterPointers {
         if (this.touches.size > 1) return;
       }
       if (this.stroke || (event.pointerType === 'mouse' && event.button !== 0 && event.button !== 2)) return;
+      if (this.painter.picture.open) return;  // the grid shows the picture's cells
       grid.setPointerCapture(event.pointerId);
       this.beginStroke(event);
     });
@@ -98,7 +99,7 @@ export class PainterPointers {
   cancelStroke() {
     if (!this.stroke) return;
     this.stroke = null;
-    this.painter.core.setPixels(this.painter.history.current());
+    this.painter.core.m._paint_stroke_cancel();
     this.painter.changed();
   }
 

@@ -27,7 +27,7 @@ const freehand = {
 
 export const TOOLS = [
   { id: 'pencil', key: 'p', label: 'Pencil', title: 'Pencil', help: 'pencil', ...freehand },
-  { id: 'eraser', key: 'x', label: 'Eraser', title: 'Eraser', help: 'eraser', erases: true,
+  { id: 'eraser', key: 'x', label: 'Eraser', title: 'Eraser: no pixel', help: 'eraser (no pixel)', erases: true,
     ...freehand },
   { id: 'fill', key: 'g', label: 'Fill', title: 'Flood fill', help: 'fill',
     begin: (s, a, b) => s.m._paint_fill(a, b, s.value), move: () => false },
@@ -97,6 +97,8 @@ export class PainterTools {
   strokeOf(event) {
     const right = event.pointerType === 'mouse' && event.button === 2;
     const tool = TOOL_BY_ID.get(right ? RIGHT_BUTTON_TOOL : this.current);
-    return { tool, value: tool.erases ? 0 : this.painter.colour };
+    // Black is stored as 16: 0 is the eraser's no pixel.
+    const value = tool.erases ? 0 : this.painter.core.m._paint_colour_value(this.painter.colour);
+    return { tool, value };
   }
 }

@@ -2,7 +2,10 @@
 // cell under the pointer, the turning view; and which cell or frame pixel
 // the pointer is on.
 import { inPainter } from './mode.js';
-import { $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_SCALE, SIDE, TURN_SCALE } from './paint-core.js';
+import {
+  $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, NO_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE,
+  TURN_SCALE,
+} from './paint-core.js';
 
 // Sets a canvas's size only when it changes: each setting clears it and
 // makes its pixels anew.
@@ -95,11 +98,15 @@ export class PainterViews {
     const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
+      if (colours[i] === NO_PIXEL) {
+        rgba[o + 3] = 0;
+        continue;
+      }
       const rgb = this.painter.paletteRgb[colours[i]];
       rgba[o] = rgb[0];
       rgba[o + 1] = rgb[1];
       rgba[o + 2] = rgb[2];
-      rgba[o + 3] = colours[i] === 0 ? 0 : 255;
+      rgba[o + 3] = 255;
     }
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
     g.imageSmoothingEnabled = false;
@@ -185,8 +192,8 @@ export class PainterViews {
       g.lineWidth = 1;
       places.forEach((p, k) => {
         if (p === OUTSIDE) return;
-        const x = ((k % 4) * FRAME_W + (p % FRAME_W)) * SHEET_SCALE;
-        const y = (Math.floor(k / 4) * FRAME_H + Math.floor(p / FRAME_W)) * SHEET_SCALE;
+        const x = ((k % SHEET_COLUMNS) * FRAME_W + (p % FRAME_W)) * SHEET_SCALE;
+        const y = (Math.floor(k / SHEET_COLUMNS) * FRAME_H + Math.floor(p / FRAME_W)) * SHEET_SCALE;
         // A ring round the pixel, light on dark, to be seen on any colour.
         for (const [colour, width] of [['#000000', 4], ['#ff55ff', 2]]) {
           g.strokeStyle = colour;
@@ -207,7 +214,7 @@ export class PainterViews {
     sized(canvas, FRAME_W * TURN_SCALE, FRAME_H * TURN_SCALE);
     g.imageSmoothingEnabled = false;
     const k = this.frame;
-    g.drawImage(this.sheetPicture, (k % 4) * FRAME_W, Math.floor(k / 4) * FRAME_H, FRAME_W,
+    g.drawImage(this.sheetPicture, (k % SHEET_COLUMNS) * FRAME_W, Math.floor(k / SHEET_COLUMNS) * FRAME_H, FRAME_W,
                 FRAME_H, 0, 0, canvas.width, canvas.height);
     canvas.dataset.frame = String(k + 1);
     this.shape(canvas, FRAME_W, FRAME_H);
@@ -277,14 +284,14 @@ export class PainterViews {
   showPixel(event, canvas) {
     const r = canvas.getBoundingClientRect();
     const onSheet = canvas.id === 'paint-sheet';
-    const width = onSheet ? 4 * FRAME_W : FRAME_W;
-    const height = onSheet ? 4 * FRAME_H : FRAME_H;
+    const width = onSheet ? SHEET_COLUMNS * FRAME_W : FRAME_W;
+    const height = onSheet ? (16 / SHEET_COLUMNS) * FRAME_H : FRAME_H;
     const x = Math.floor(((event.clientX - r.left) / r.width) * width);
     const y = Math.floor(((event.clientY - r.top) / r.height) * height);
     let cells = [];
     let where = '';
     if (x >= 0 && x < width && y >= 0 && y < height) {
-      const k = onSheet ? Math.floor(y / FRAME_H) * 4 + Math.floor(x / FRAME_W) : this.frame;
+      const k = onSheet ? Math.floor(y / FRAME_H) * SHEET_COLUMNS + Math.floor(x / FRAME_W) : this.frame;
       const px = x % FRAME_W, py = y % FRAME_H;
       const m = this.painter.core.m;
       const count = m._paint_pixel_cells(k, py * FRAME_W + px);

@@ -2,7 +2,8 @@
 // settings) and the parts that serve it, each an object of its own made
 // with the painter: the views (paint-views.js), the pointers
 // (paint-pointers.js), the tools (paint-tools.js), the files
-// (paint-files.js) and the storage (paint-store.js). The record, its
+// (paint-files.js), pictures brought in (paint-picture.js) and the storage
+// (paint-store.js). The record, its
 // tools' cells, its sixteen frames and where each cell lands in them are
 // the module's (scfpaint.js, built from the system's and the host's C++);
 // the page only asks it and shows what it says.
@@ -11,6 +12,7 @@ import { inPainter } from './mode.js';
 import { History, PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
+import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
@@ -29,13 +31,16 @@ export class Painter {
     this.pointers = new PainterPointers(this);
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
+    this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
+    this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
   }
 
   async start() {
     // The storage is read while the module loads.
     const keeping = this.storage.open();
+    this.starting = 'its program (scfpaint.wasm) could not be loaded or run';
     const module = await createPainter({
       print() {},
       printErr() {},
@@ -47,18 +52,22 @@ export class Painter {
       this.paletteRgb.push([palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]]);
       this.palette.push(`rgb(${palette[3 * i]}, ${palette[3 * i + 1]}, ${palette[3 * i + 2]})`);
     }
+    this.starting = 'its page could not be set up';
     this.views.start(module);
     this.buildPalette();
     this.tools.build();
     this.wire();
+    this.starting = 'the work kept in this browser could not be read back';
     const kept = await keeping;
     if (kept) this.storage.restore(kept);
     else this.history.reset(this.core.pixels());
     this.storage.wire();
+    this.starting = 'its page could not be set up';
     this.applySettings();
     this.views.fit();
     const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
     if (location.hash.startsWith('#sprite=')) this.files.openLink(link ? link[1] : null);
+    else if (this.files.served) await this.files.openServed();
     this.files.showFile();
     this.changed({ keep: false });
     this.files.showSaved();
@@ -69,6 +78,9 @@ export class Painter {
     // Where the cells land, for the marks, before the pointer asks.
     (window.requestIdleCallback || setTimeout)(() => module._paint_find_places());
   }
+
+  // Why start() failed, in words.
+  failure() { return this.starting || 'it failed as it began'; }
 
   heap(at, count) { return this.core.heap.slice(at, at + count); }
 
@@ -92,11 +104,11 @@ export class Painter {
     this.changed();
   }
 
+  // The stroke's end: a step to undo if it changed a cell (the module
+  // says, from the grid as the stroke found it).
   commitStroke() {
-    const pixels = this.core.pixels();
-    const before = this.history.current();
-    if (pixels.every((v, i) => v === before[i])) return false;
-    this.history.push(pixels);
+    if (!this.core.m._paint_stroke_changed()) return false;
+    this.history.push(this.core.pixels());
     this.dirty = true;
     this.changed();
     return true;
@@ -104,6 +116,7 @@ export class Painter {
 
   // One whole change of a tool that is not a stroke (mirror, move, clear).
   act(change) {
+    this.core.m._paint_stroke_begin();
     if (change()) this.commitStroke();
   }
 
@@ -139,8 +152,8 @@ export class Painter {
     for (const swatch of document.querySelectorAll('.paint-palette button')) {
       swatch.setAttribute('aria-checked', String(Number(swatch.dataset.colour) === colour));
     }
-    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (no pixel)' : ''}`;
-    $('paint-colour').style.setProperty('--swatch', colour === 0 ? 'transparent' : this.palette[colour]);
+    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (black)' : ''}`;
+    $('paint-colour').style.setProperty('--swatch', this.palette[colour]);
     if (this.core) this.storage.keep();
   }
 
@@ -172,7 +185,7 @@ export class Painter {
       swatch.setAttribute('role', 'radio');
       swatch.title = `Colour ${i} (${i.toString(16).toUpperCase()})`;
       swatch.textContent = i.toString(16).toUpperCase();
-      if (i !== 0) swatch.style.setProperty('--swatch', this.palette[i]);
+      swatch.style.setProperty('--swatch', this.palette[i]);
       swatch.classList.toggle('light', i === 7 || i >= 10);
       palette.append(swatch);
     }
@@ -190,6 +203,8 @@ export class Painter {
 
   command(name) {
     const m = this.core.m;
+    // The picture's dialog shows its cells until Accept or Cancel.
+    if (this.picture.open && name !== 'help') return undefined;
     const files = this.files;
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
     switch (name) {
@@ -206,12 +221,19 @@ export class Painter {
       case 'png':
       case 'gif':
         return files.exportFrames(name);
+      case 'engines':
+      case 'frames-zip':
+        return files.exportForEngines(name === 'engines');
       default: return undefined;
     }
   }
 
   key(event) {
     if (!inPainter()) return;
+    if (this.picture.open) {
+      this.picture.key(event);
+      return;
+    }
     const { key } = event;
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
@@ -251,6 +273,7 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }
