@@ -39,8 +39,9 @@ INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 # The web page: built with emscripten (web/), its page.js bundled with esbuild,
 # tested in a headless chromium
 # driven from Python; scripts/run-web.sh serves it with Python, which checks
-# the site's Brotli copies with python3-brotli before it sends them.
-WEB_PACKAGES=(emscripten esbuild chromium python3 brotli python3-brotli)
+# the site's Brotli copies with python3-brotli before it sends them. The
+# painter's downloads are also tested in Firefox ESR, over Marionette.
+WEB_PACKAGES=(emscripten esbuild chromium python3 brotli python3-brotli firefox-esr)
 
 # The engine tests (tests/engines): Godot 3's headless build loads the
 # SpriteFrames resources; Phaser, PixiJS and spine-core come from npm

@@ -16,11 +16,13 @@
 #include "HostedSystem.h"
 #include "PageEncoders.h"
 #include "PaintFile.h"
+#include "PainterState.h"
 #include "PictureCells.h"
 #include "PictureKind.h"
 #include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
+#include "Symmetry.h"
 #include "platform/core/Palette.h"
 #include "platform/host/displays/PictureScaling.h"
 #include "platform/host/pc/Screen.h"
@@ -55,6 +57,18 @@ Painter g_painter;
 
 // The grid's no pixel, past the sixteen colours.
 constexpr uint8_t kGridNoPixel = 16;
+
+}  // namespace
+
+namespace paint {
+
+SpriteRecord& PaintedSprite() { return g_painter.sprite; }
+const SpriteRecord& StrokeBase() { return g_painter.strokeBase; }
+std::string& Buffer() { return g_painter.buffer; }
+
+}  // namespace paint
+
+namespace {
 
 std::vector<SpriteRecord> FileWithSprite() {
   std::vector<SpriteRecord> file = g_painter.file;
@@ -170,8 +184,12 @@ EMSCRIPTEN_KEEPALIVE int paint_stroke_changed() {
 EMSCRIPTEN_KEEPALIVE void paint_stroke_cancel() {
   std::memcpy(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels, sizeof g_painter.sprite.Pixels);
 }
+// Each of the tools' edits is drawn about the axes set (SymmetryExports.cpp).
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
-  return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
+  return Changed(paint::EditSymmetric(
+      paint::DrawingAxes(), a0, b0, a1, b1, [&](int x0, int y0, int x1, int y1) {
+        return paint::PaintLine(g_painter.sprite, x0, y0, x1, y1, static_cast<int8_t>(value));
+      }));
 }
 // A shape (paint::Shape's number) from the stroke's start, over the grid
 // as the stroke found it: whether the grid changed since the last one.
@@ -179,10 +197,13 @@ EMSCRIPTEN_KEEPALIVE int paint_shape(int shape, int a0, int b0, int a1, int b1, 
   if (shape < 0 || shape >= paint::kShapeCount) return 0;
   return Changed(paint::PaintShapeOver(g_painter.sprite, g_painter.strokeBase,
                                        static_cast<paint::Shape>(shape), a0, b0, a1, b1,
-                                       static_cast<int8_t>(value)));
+                                       static_cast<int8_t>(value), paint::DrawingAxes()));
 }
 EMSCRIPTEN_KEEPALIVE int paint_fill(int a, int b, int value) {
-  return Changed(paint::FloodFill(g_painter.sprite, a, b, static_cast<int8_t>(value)));
+  return Changed(
+      paint::EditSymmetric(paint::DrawingAxes(), a, b, a, b, [&](int x, int y, int, int) {
+        return paint::FloodFill(g_painter.sprite, x, y, static_cast<int8_t>(value));
+      }));
 }
 EMSCRIPTEN_KEEPALIVE int paint_move(int da, int db) {
   return Changed(paint::MoveBy(g_painter.sprite, da, db));

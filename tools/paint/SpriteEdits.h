@@ -35,10 +35,11 @@ bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t va
 bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value);
 
 // The sprite as base (the grid as a stroke found it) with the shape drawn
-// on it: whether the sprite changed, so that a shape dragged back to where
-// it was rebuilds nothing.
+// on it, and its images about the axes given (Symmetry.h): whether the
+// sprite changed, so that a shape dragged back to where it was rebuilds
+// nothing.
 bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
-                    int a1, int b1, int8_t value);
+                    int a1, int b1, int8_t value, int axes = 0);
 
 // The cells joined to (a, b) side by side that show its colour.
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);

@@ -26,6 +26,64 @@ std::string Shown(char c) {
   return code;
 }
 
+// The lines of the text as a block. A whole grid has 30 lines of 30
+// characters; a piece (wholeGrid false) takes its width from its first line
+// and its height from its count of lines, each at most 30.
+bool ParseLines(const std::string& text, const std::string& path, bool wholeGrid, CellBlock& block,
+                std::string& error) {
+  block = CellBlock{};
+  if (wholeGrid) block.width = SpriteSide;
+  int row = 0;
+  size_t start = 0;
+  bool ended = false;  // by a blank line: only blank lines may follow
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string where = host::Quoted(path) + ":" + std::to_string(row + 1);
+    // Blank lines around the art are fine (a piece may also begin with them).
+    if (line.empty() && (ended || row == SpriteSide || !wholeGrid)) {
+      ended = row > 0;
+      continue;
+    }
+    if (row == SpriteSide) {
+      error = where + ": more than 30 lines";
+      return false;
+    }
+    if (ended) {
+      error = where + ": more art after a blank line";
+      return false;
+    }
+    for (size_t column = 0; column < line.size() && column < SpriteSide; ++column) {
+      if (CellOf(line[column]) < 0) {
+        error = where + ":" + std::to_string(column + 1) + ": " + Shown(line[column]) +
+                " is not '.', 0-9 or A-F";
+        return false;
+      }
+    }
+    if (row == 0 && !wholeGrid) block.width = std::min(static_cast<int>(line.size()), SpriteSide);
+    if (line.size() != static_cast<size_t>(block.width)) {
+      error = where + ": " + std::to_string(line.size()) + " characters, not " +
+              std::to_string(block.width);
+      return false;
+    }
+    for (char c : line) block.values.push_back(static_cast<int8_t>(CellOf(c)));
+    ++row;
+  }
+  block.height = row;
+  if (wholeGrid && row != SpriteSide) {
+    error = host::Quoted(path) + ": " + std::to_string(row) + " lines, not 30";
+    return false;
+  }
+  if (row == 0) {
+    error = host::Quoted(path) + ": no text art in it";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeTextArt(const std::string& bytes) {
@@ -40,54 +98,38 @@ bool LooksLikeTextArt(const std::string& bytes) {
 
 bool ParseTextArt(const std::string& text, const std::string& path, SpriteRecord& record,
                   std::string& error) {
-  int row = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string where = host::Quoted(path) + ":" + std::to_string(row + 1);
-    if (row == SpriteSide) {
-      if (line.empty()) continue;  // blank lines at the end are fine
-      error = where + ": more than 30 lines";
-      return false;
-    }
-    for (size_t column = 0; column < line.size() && column < SpriteSide; ++column) {
-      if (CellOf(line[column]) < 0) {
-        error = where + ":" + std::to_string(column + 1) + ": " + Shown(line[column]) +
-                " is not '.', 0-9 or A-F";
-        return false;
-      }
-    }
-    if (line.size() != SpriteSide) {
-      error = where + ": " + std::to_string(line.size()) + " characters, not 30";
-      return false;
-    }
-    for (int column = 0; column < SpriteSide; ++column) {
-      record.Pixels[CellIndex(column, row)] = static_cast<int8_t>(CellOf(line[column]));
-    }
-    ++row;
-  }
-  if (row != SpriteSide) {
-    error = host::Quoted(path) + ": " + std::to_string(row) + " lines, not 30";
-    return false;
+  CellBlock block;
+  if (!ParseLines(text, path, true, block, error)) return false;
+  for (int a = 0; a < SpriteSide; ++a) {
+    for (int b = 0; b < SpriteSide; ++b) record.Pixels[CellIndex(a, b)] = block.At(a, b);
   }
   return true;
 }
 
-std::string FormatTextArt(const SpriteRecord& record) {
+bool ParseTextArtBlock(const std::string& text, const std::string& path, CellBlock& block,
+                       std::string& error) {
+  return ParseLines(text, path, false, block, error);
+}
+
+std::string FormatTextArtBlock(const CellBlock& block) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (int b = 0; b < SpriteSide; ++b) {
-    for (int a = 0; a < SpriteSide; ++a) {
-      int8_t value = record.Pixels[CellIndex(a, b)];
+  for (int row = 0; row < block.height; ++row) {
+    for (int column = 0; column < block.width; ++column) {
+      int8_t value = block.At(column, row);
       text += Draws(value) ? kDigits[value & 15] : '.';
     }
     text += '\n';
   }
   return text;
+}
+
+std::string FormatTextArt(const SpriteRecord& record) {
+  CellBlock block{SpriteSide, SpriteSide, {}};
+  for (int b = 0; b < SpriteSide; ++b) {
+    for (int a = 0; a < SpriteSide; ++a) block.values.push_back(record.Pixels[CellIndex(a, b)]);
+  }
+  return FormatTextArtBlock(block);
 }
 
 }  // namespace scftool

@@ -3,6 +3,7 @@
 // loader makes of the file.
 import { inPainter, setMode } from './mode.js';
 import { $, base64url, download, fromBase64url, RECORD } from './paint-core.js';
+import { FileHandles } from './paint-handle.js';
 import { isServed, keepAlive, ServedFile } from './paint-served.js';
 
 const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
@@ -15,7 +16,8 @@ export class PainterFiles {
     // what is painted is that file, so that Save writes it in place.
     this.served = isServed() ? new ServedFile() : null;
     this.inPlace = false;
-    this.saving = Promise.resolve();
+    this.handles = new FileHandles(this);  // the file's handle, where the browser gives one
+    this.saving = Promise.resolve();  // the save under way: one at a time
     this.saveProblem = '';  // why the last save failed, until the next
   }
 
@@ -23,6 +25,12 @@ export class PainterFiles {
     $('paint-record').addEventListener('change', (event) => this.pickRecord(Number(event.target.value)));
     $('paint-name').addEventListener('input', (event) => this.setName(event.target.value));
     $('paint-name').addEventListener('blur', () => this.showFile());
+    // The browser's picker, where it offers one, keeps the file's handle.
+    $('paint-file').addEventListener('click', (event) => {
+      if (!FileHandles.offered()) return;
+      event.preventDefault();
+      this.handles.open();
+    });
     $('paint-file').addEventListener('change', (event) => {
       const [file] = event.target.files;
       event.target.value = '';
@@ -49,8 +57,9 @@ export class PainterFiles {
       if (!painting(event)) return;
       event.preventDefault();
       event.stopPropagation();
+      const handle = FileHandles.ofDrop(event);
       const [file] = event.dataTransfer.files;
-      if (file) this.openFile(file);
+      if (file) this.openDropped(file, handle);
     }, true);
   }
 
@@ -68,9 +77,16 @@ export class PainterFiles {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       this.painter.problem(`Could not read ${file.name}: ${error.message}`);
-      return;
+      return false;
     }
-    await this.openBytes(file.name, bytes);
+    return this.openBytes(file.name, bytes);
+  }
+
+  // A dropped file, through its handle when the browser gave one.
+  async openDropped(file, handlePromise) {
+    const handle = handlePromise ? await handlePromise.catch(() => null) : null;
+    if (handle && handle.kind === 'file') await this.handles.openHandle(handle);
+    else await this.openFile(file);
   }
 
   async openBytes(name, bytes) {
@@ -131,12 +147,15 @@ export class PainterFiles {
   }
 
   loaded(name) {
+    this.handles.forget();
     this.inPlace = false;
     this.saveProblem = '';
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
     this.painter.problem('');
+    // A rectangle of the file before means nothing in this one.
+    this.painter.core.m._paint_select_none();
     this.showFile();
     this.painter.changed({ all: true });
   }
@@ -166,18 +185,59 @@ export class PainterFiles {
     this.loaded('sprite.SCF');
   }
 
-  save() {
-    if (this.inPlace) {
-      // One save at a time, each of what is painted when it starts.
-      this.saving = this.saving.then(() => this.saveInPlace());
-      return this.saving;
+  // Save (as: Save As), one at a time, each of what is painted when it
+  // starts: into the file scftool paint serves, else into the file's handle
+  // where the browser gives one, else a download. Save As asks for a new
+  // file where the browser can, else downloads.
+  save({ as = false } = {}) {
+    this.saving = this.saving.then(() => (this.inPlace && !as ? this.saveInPlace()
+                                                               : this.saveNow(as)));
+    return this.saving;
+  }
+
+  // Through the handle or a download; done on document.body.dataset.paintSaved:
+  // 'in place', 'download', or 'failed'.
+  async saveNow(as) {
+    const { painter } = this;
+    const bytes = painter.core.take(painter.core.m._paint_save());
+    let how;
+    // The browser may first ask the user whether the page may write.
+    $('paint-saved').textContent = 'Saving…';
+    try {
+      const written = as ? await this.handles.saveAs(bytes, this.fileName)
+                         : (await this.handles.save(bytes)) && 'written';
+      if (written === 'cancelled') return this.showSaved();
+      how = written === 'written' ? 'in place' : 'download';
+    } catch (error) {
+      this.saveProblem = `Not saved: ${error.message}. Your sprite is still here; try Save as…`;
+      document.body.dataset.paintSaved = 'failed';
+      return this.showSaved();
     }
-    const bytes = this.painter.core.take(this.painter.core.m._paint_save());
-    download(this.fileName, bytes, 'application/octet-stream');
-    this.painter.dirty = false;
-    this.painter.storage.keep();
+    if (how === 'download') {
+      download(this.fileName, bytes, 'application/octet-stream');
+      this.sayDownloadName();
+    } else {
+      this.fileName = this.handles.handle.name;
+      this.inPlace = false;  // a new file of the user's: no longer the one served
+    }
+    this.saveProblem = '';
+    // Changes made while the file was written are still to be saved.
+    const now = painter.core.take(painter.core.m._paint_save());
+    painter.dirty = !same(now, bytes);
+    painter.storage.keep();
     this.showSaved(true);
-    return undefined;
+    document.body.dataset.paintSaved = how;
+  }
+
+  // Firefox adds ".download" to every downloaded name ending in .scf (a
+  // Windows shell command file, which Explorer runs), whatever the page
+  // asks; the user is told what to do.
+  sayDownloadName() {
+    const firefox = /\bFirefox\//.test(navigator.userAgent);
+    $('paint-note').textContent = firefox && /\.scf$/i.test(this.fileName)
+      ? `Saved to your downloads as ${this.fileName}.download: Firefox adds “.download” to ` +
+        `names ending in .SCF (Windows would run such a file). Rename it back to ${this.fileName}.`
+      : '';
   }
 
   async saveInPlace() {
@@ -315,8 +375,8 @@ export class PainterFiles {
   showSaved(justSaved = false) {
     $('paint-saved').textContent = this.saveProblem ||
       (this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '');
-    $('paint-save').title = this.inPlace ? `Save into ${this.fileName} (Ctrl+S)`
-                                         : 'Download the sprite file (Ctrl+S)';
+    const into = this.inPlace ? this.fileName : this.handles.handle && this.handles.handle.name;
+    $('paint-save').title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
     document.body.dataset.paintDirty = String(this.painter.dirty);
   }
 }

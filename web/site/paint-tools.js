@@ -9,6 +9,8 @@
 // stroke.m is the module, stroke.value the value painted, stroke.start the
 // cell the stroke began on, stroke.last the cell it was on before.
 
+import { SELECT_TOOL } from './paint-select.js';
+
 // paint::Shape's numbers.
 const SHAPE = { line: 0, rectangle: 1, square: 2 };
 
@@ -38,6 +40,7 @@ export const TOOLS = [
     ...shapeTool((event) => (event && event.shiftKey ? SHAPE.square : SHAPE.rectangle)) },
   { id: 'picker', key: 'i', label: 'Picker', title: 'Colour picker', help: 'picker', picks: true,
     begin: (s, a, b) => s.pick(a, b), move: (s, a, b) => s.pick(a, b) },
+  SELECT_TOOL,
 ];
 
 export const TOOL_BY_ID = new Map(TOOLS.map((tool) => [tool.id, tool]));

@@ -132,6 +132,8 @@ export class PainterViews {
       }
       g.globalAlpha = 1;
     }
+    this.painter.mirrors.draw(g, s);
+    this.painter.selection.draw(g, s);
     g.lineWidth = Math.max(2, s / 6);
     this.hoverCells.forEach((cell, n) => {
       g.strokeStyle = n === 0 && this.hoverShows ? '#ffffff' : '#ffff55';

@@ -71,7 +71,8 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
                       'paint-files.js', 'paint-picture.js', 'paint-pointers.js', 'paint-served.js',
-                      'paint-tools.js', 'paint-views.js']) {
+                      'paint-tools.js', 'paint-views.js', 'paint-select.js',
+                      'paint-mirrors.js', 'paint-handle.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;

@@ -12,8 +12,10 @@ import { inPainter } from './mode.js';
 import { History, PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
+import { PainterMirrors } from './paint-mirrors.js';
 import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
@@ -33,6 +35,8 @@ export class Painter {
     this.files = new PainterFiles(this);
     this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
+    this.selection = new PainterSelection(this);
+    this.mirrors = new PainterMirrors(this);
     this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
   }
@@ -93,10 +97,17 @@ export class Painter {
     document.body.dataset.paintBuilds = String(++this.builds);
     document.body.dataset.paintMemory = String(this.core.heap.length);
     this.views.show();
+    this.showHistory();
     if (keep) {
       this.storage.keep(all);
       this.files.showSaved();
     }
+  }
+
+  // Undo and Redo only when there is a step to take.
+  showHistory() {
+    $('paint-undo').disabled = !this.history.canUndo;
+    $('paint-redo').disabled = !this.history.canRedo;
   }
 
   edited() {
@@ -166,6 +177,7 @@ export class Painter {
     $('paint-lines').checked = settings.lines;
     this.setColour(this.colour);
     this.tools.set(this.tools.current);
+    this.mirrors.apply();
   }
 
   setting(name, value) {
@@ -206,16 +218,18 @@ export class Painter {
     // The picture's dialog shows its cells until Accept or Cancel.
     if (this.picture.open && name !== 'help') return undefined;
     const files = this.files;
+    if (name in MOVES && this.selection.area()) return this.selection.nudge(...MOVES[name]);
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
+    for (const part of [this.selection, this.mirrors]) {
+      if (part.commands.has(name)) return part.commands.get(name)();
+    }
     switch (name) {
       case 'undo': return this.undo();
       case 'redo': return this.redo();
-      case 'flip': return this.act(() => m._paint_mirror(0));
-      case 'mirror': return this.act(() => m._paint_mirror(1));
-      case 'clear': return this.act(() => m._paint_clear());
       case 'help': return this.help();
       case 'new': return files.newFile();
       case 'save': return files.save();
+      case 'save-as': return files.save({ as: true });
       case 'link': return files.link();
       case 'view': return files.runViewer();
       case 'png':
@@ -238,6 +252,7 @@ export class Painter {
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
       if (!$('paint-help').hidden) this.help(false);
+      else if (!typing) this.command('select-none');
       return;
     }
     if (typing && !(event.target.type === 'checkbox' || event.target.type === 'range')) return;
@@ -247,11 +262,13 @@ export class Painter {
     let done = true;
     if (ctrl && lower === 'z') this.command(event.shiftKey ? 'redo' : 'undo');
     else if (ctrl && lower === 'y') this.command('redo');
-    else if (ctrl && lower === 's') this.command('save');
+    else if (ctrl && lower === 's') this.command(event.shiftKey ? 'save-as' : 'save');
+    else if (ctrl && lower === 'a') this.command('select-all');
     else if (ctrl && lower === 'o') $('paint-file').click();
     else if (ctrl || event.altKey) done = false;
     else if (/^[0-9a-f]$/.test(lower)) this.setColour(parseInt(lower, 16));
     else if (tool) this.tools.set(tool.id);
+    else if (this.mirrors.keys.has(lower)) this.command(this.mirrors.keys.get(lower));
     else if (lower === 'v') this.command('flip');
     else if (lower === 'm') this.command('mirror');
     else if (event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
@@ -273,6 +290,7 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.selection.wire();
     this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
