@@ -2,6 +2,7 @@
 // matched to the sixteen colours, dithered; and the pictures refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -160,6 +161,78 @@ TEST(PictureImport, FitAveragesEachCellsAreaAndKeepsTheShape) {
   for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 2 == 0 ? Opaque(15) : 0;
   EXPECT_EQ(Cell(ImportedCells(PngOf(60, 60, stripes), {"--fit"}), 0, 0), 0);
   EXPECT_EQ(Cell(ImportedCells(PngOf(60, 60, stripes), {"--fit", "--alpha", "127"}), 0, 0), 15);
+}
+
+// The JPEG with an APP1 segment after its start: Exif's TIFF block, in
+// either byte order, whose first directory holds the orientation, or any
+// other bytes.
+std::string WithApp1(const std::string& jpeg, const std::string& data) {
+  std::string segment = "\xFF\xE1";
+  segment += static_cast<char>((data.size() + 2) >> 8);
+  segment += static_cast<char>((data.size() + 2) & 0xFF);
+  return jpeg.substr(0, 2) + segment + data + jpeg.substr(2);
+}
+std::string ExifOf(int orientation, bool little) {
+  auto put = [little](std::string& out, uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+      int shift = 8 * (little ? k : bytes - 1 - k);
+      out += static_cast<char>(value >> shift);
+    }
+  };
+  std::string exif("Exif\0\0", 6);
+  exif += little ? "II" : "MM";
+  put(exif, 42, 2);
+  put(exif, 8, 4);  // the first directory, just after the header
+  put(exif, 1, 2);  // one entry: Orientation, one SHORT
+  put(exif, 0x0112, 2);
+  put(exif, 3, 2);
+  put(exif, 1, 4);
+  put(exif, static_cast<uint32_t>(orientation), 2);
+  put(exif, 0, 2);
+  put(exif, 0, 4);  // no next directory
+  return exif;
+}
+
+TEST(PictureImport, AJpegIsTurnedAsItsExifSaysAsBrowsersShowIt) {
+  // Stored 3 x 2: A B C over D E F, six colours far apart.
+  const char kLetters[] = "ABCDEF";
+  const int kColours[] = {16, 15, 12, 9, 14, 10};
+  std::vector<uint32_t> pixels;
+  for (int colour : kColours) pixels.push_back(Opaque(colour & 15));
+  std::string jpeg = JpegOf(3, 2, pixels);
+  struct Case {
+    std::string app1;
+    const char* shown;  // rows from the top, '/' between them
+  };
+  const Case cases[] = {
+      {ExifOf(1, true), "ABC/DEF"},
+      {ExifOf(2, true), "CBA/FED"},
+      {ExifOf(3, false), "FED/CBA"},
+      {ExifOf(4, true), "DEF/ABC"},
+      {ExifOf(5, false), "AD/BE/CF"},
+      {ExifOf(6, true), "DA/EB/FC"},
+      {ExifOf(6, false), "DA/EB/FC"},
+      {ExifOf(7, true), "FC/EB/DA"},
+      {ExifOf(8, false), "CF/BE/AD"},
+      {ExifOf(9, true), "ABC/DEF"},  // no such orientation: as stored
+      {std::string("http://ns.adobe.com/xap/1.0/\0", 29) + "Orientation 6", "ABC/DEF"},
+      {ExifOf(6, true).substr(0, 20), "ABC/DEF"},  // cut short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string cells = ImportedCells(WithApp1(jpeg, c.app1), {});
+    int a = 0, b = 0;
+    for (const char* at = c.shown; *at != '\0'; ++at) {
+      if (*at == '/') {
+        a = 0, ++b;
+        continue;
+      }
+      int colour = kColours[std::strchr(kLetters, *at) - kLetters];
+      EXPECT_EQ(Cell(cells, a, b), colour) << "cell (" << a << ", " << b << ")";
+      ++a;
+    }
+    EXPECT_EQ(Cell(cells, a, b + 1), 0) << "nothing below the picture";
+  }
 }
 
 TEST(PictureImport, CropTakesThirtyByThirtyFromItsCorner) {

@@ -1,0 +1,100 @@
+#include "Orientation.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace scftool {
+namespace {
+
+constexpr uint16_t kOrientationTag = 0x0112;
+constexpr uint16_t kShort = 3;
+
+struct Tiff {
+  const std::string& bytes;
+  size_t start;  // where the TIFF header begins
+  bool little;
+
+  bool Has(size_t at, size_t count) const {
+    return start + at <= bytes.size() && bytes.size() - start - at >= count;
+  }
+  uint32_t Get(size_t at, int count) const {
+    uint32_t value = 0;
+    for (int k = 0; k < count; ++k) {
+      auto byte =
+          static_cast<uint8_t>(bytes[start + at + static_cast<size_t>(little ? count - 1 - k : k)]);
+      value = value << 8 | byte;
+    }
+    return value;
+  }
+};
+
+}  // namespace
+
+int ExifOrientation(const std::string& app1) {
+  static const char kExif[] = "Exif\0\0";
+  if (app1.size() < 6 || std::memcmp(app1.data(), kExif, 6) != 0) return 1;
+  Tiff tiff{app1, 6, false};
+  if (!tiff.Has(0, 8)) return 1;
+  if (app1.compare(6, 2, "II") == 0) {
+    tiff.little = true;
+  } else if (app1.compare(6, 2, "MM") != 0) {
+    return 1;
+  }
+  if (tiff.Get(2, 2) != 42) return 1;
+  uint32_t ifd = tiff.Get(4, 4);  // the first directory, the main picture's
+  if (!tiff.Has(ifd, 2)) return 1;
+  uint32_t entries = tiff.Get(ifd, 2);
+  for (uint32_t k = 0; k < entries; ++k) {
+    size_t entry = ifd + 2 + 12 * static_cast<size_t>(k);
+    if (!tiff.Has(entry, 12)) return 1;
+    if (tiff.Get(entry, 2) != kOrientationTag) continue;
+    if (tiff.Get(entry + 2, 2) != kShort || tiff.Get(entry + 4, 4) != 1) return 1;
+    uint32_t value = tiff.Get(entry + 8, 2);
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+  }
+  return 1;
+}
+
+void ApplyOrientation(int orientation, host::RgbaImage& image) {
+  if (orientation < 2 || orientation > 8) return;
+  int w = image.width, h = image.height;
+  bool swaps = orientation >= 5;  // 5 to 8 turn a quarter: width and height change places
+  host::RgbaImage shown;
+  shown.width = swaps ? h : w;
+  shown.height = swaps ? w : h;
+  shown.pixels.resize(image.pixels.size());
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      // The stored pixel shown at (x, y).
+      int sx = x, sy = y;
+      switch (orientation) {
+        case 2:
+          sx = w - 1 - x;
+          break;
+        case 3:
+          sx = w - 1 - x, sy = h - 1 - y;
+          break;
+        case 4:
+          sy = h - 1 - y;
+          break;
+        case 5:
+          sx = y, sy = x;
+          break;
+        case 6:
+          sx = y, sy = h - 1 - x;
+          break;
+        case 7:
+          sx = w - 1 - y, sy = h - 1 - x;
+          break;
+        default:
+          sx = w - 1 - y, sy = x;
+          break;  // 8
+      }
+      std::memcpy(&shown.pixels[(static_cast<size_t>(y) * shown.width + x) * 4],
+                  &image.pixels[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+    }
+  }
+  image = std::move(shown);
+}
+
+}  // namespace scftool
