@@ -120,12 +120,14 @@ class Sprite:
         return out
 
 
-def png_of_rows(width, height, rows):
-    """An 8-bit RGBA PNG of its rows' bytes, each with its filter byte."""
+def png_of_rows(width, height, rows, exif=None):
+    """An 8-bit RGBA PNG of its rows' bytes, each with its filter byte, and
+    an eXIf chunk when given one."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            (chunk(b"eXIf", exif) if exif is not None else b"") +
             chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
 
 
@@ -1148,6 +1150,24 @@ class PictureTest(PaintTest):
         self.assertEqual(self.text("paint-picture-problem"), "")
         self.keys("enter")
         self.assertEqual(self.cells(), self.imported("--fit")[41:])
+
+    def test_a_picture_turned_by_its_exif_comes_in_as_scftool_takes_it(self):
+        # The browser shows a PNG the way up its eXIf says; scftool import
+        # turns it the same way. 3 x 2 of six colours, each orientation.
+        row = lambda colours: b"\0" + b"".join(
+            struct.pack(">I", native.PALETTE[c] << 8 | 0xFF) for c in colours)
+        rows = [row([0, 15, 12]), row([9, 14, 10])]
+        self.open_painter()
+        for orientation in range(1, 9):
+            with self.subTest(orientation=orientation):
+                tiff = (b"MM" + struct.pack(">HIH", 42, 8, 1) +
+                        struct.pack(">HHIHHI", 0x0112, 3, 1, orientation, 0, 0))
+                self.picture = os.path.join(self.work, f"turned-{orientation}.png")
+                with open(self.picture, "wb") as f:
+                    f.write(png_of_rows(3, 2, rows, exif=tiff))
+                self.open_picture(self.picture)
+                self.keys("enter")
+                self.assertEqual(self.cells(), self.imported()[41:])
 
     def test_accept_is_one_step_cancel_changes_nothing_and_a_drag_moves_the_crop(self):
         self.open_painter()

@@ -28,16 +28,14 @@ struct Tiff {
   }
 };
 
-}  // namespace
-
-int ExifOrientation(const std::string& app1) {
-  static const char kExif[] = "Exif\0\0";
-  if (app1.size() < 6 || std::memcmp(app1.data(), kExif, 6) != 0) return 1;
-  Tiff tiff{app1, 6, false};
+// The Orientation in the first directory of the TIFF block at start: 1 when
+// it has none, or the block is not one.
+int TiffOrientation(const std::string& bytes, size_t start) {
+  Tiff tiff{bytes, start, false};
   if (!tiff.Has(0, 8)) return 1;
-  if (app1.compare(6, 2, "II") == 0) {
+  if (bytes.compare(start, 2, "II") == 0) {
     tiff.little = true;
-  } else if (app1.compare(6, 2, "MM") != 0) {
+  } else if (bytes.compare(start, 2, "MM") != 0) {
     return 1;
   }
   if (tiff.Get(2, 2) != 42) return 1;
@@ -51,6 +49,28 @@ int ExifOrientation(const std::string& app1) {
     if (tiff.Get(entry + 2, 2) != kShort || tiff.Get(entry + 4, 4) != 1) return 1;
     uint32_t value = tiff.Get(entry + 8, 2);
     return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int ExifOrientation(const std::string& app1) {
+  static const char kExif[] = "Exif\0\0";
+  if (app1.size() < 6 || std::memcmp(app1.data(), kExif, 6) != 0) return 1;
+  return TiffOrientation(app1, 6);
+}
+
+int PngOrientation(const std::string& png) {
+  // The chunks after the signature, up to the first IDAT, before which an
+  // eXIf stands.
+  for (size_t at = 8; png.size() >= 12 && at <= png.size() - 12;) {
+    uint32_t length = 0;
+    for (int k = 0; k < 4; ++k) length = length << 8 | static_cast<uint8_t>(png[at + k]);
+    std::string type = png.substr(at + 4, 4);
+    if (type == "IDAT" || length > png.size() - at - 12) return 1;
+    if (type == "eXIf") return TiffOrientation(png.substr(at + 8, length), 0);
+    at += 12 + static_cast<size_t>(length);
   }
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "PictureFile.h"
 
+#include "Orientation.h"
 #include "PictureDecoders.h"
 #include "platform/host/files/Quoted.h"
 
@@ -7,7 +8,11 @@ namespace scftool {
 
 bool DecodePicture(PictureKind kind, const std::string& bytes, const std::string& path,
                    host::RgbaImage& image, std::string& error) {
-  if (kind == PictureKind::kPng) return host::DecodeRgbaPng(bytes, path, SizeRefusal, image, error);
+  if (kind == PictureKind::kPng) {
+    if (!host::DecodeRgbaPng(bytes, path, SizeRefusal, image, error)) return false;
+    ApplyOrientation(PngOrientation(bytes), image);
+    return true;
+  }
   std::string reason;
   bool decoded = false;
   if (kind == PictureKind::kGif) decoded = DecodeGif(bytes, image, reason);
