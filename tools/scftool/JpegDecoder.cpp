@@ -5,7 +5,6 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "Orientation.h"
 #include "PictureDecoders.h"
 #include "PictureFile.h"
 
@@ -77,7 +76,6 @@ bool DecodeJpeg(const std::string& bytes, host::RgbaImage& image, std::string& r
   d.info.mem->max_memory_to_use = static_cast<long>(kLargestDecodedBytes);
   jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
-  jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);  // Exif, for the way up
   jpeg_read_header(&d.info, TRUE);
   if (std::string refusal = SizeRefusal(d.info.image_width, d.info.image_height);
       !refusal.empty()) {
@@ -97,16 +95,9 @@ bool DecodeJpeg(const std::string& bytes, host::RgbaImage& image, std::string& r
     jpeg_read_scanlines(&d.info, &row, 1);
     if (cmyk) CmykToRgba(row, image.width, d.info.saw_Adobe_marker);
   }
-  int orientation = 1;
-  for (jpeg_saved_marker_ptr marker = d.info.marker_list; marker != nullptr;
-       marker = marker->next) {
-    std::string data(reinterpret_cast<const char*>(marker->data), marker->data_length);
-    if (marker->marker == JPEG_APP0 + 1 && (orientation = ExifOrientation(data)) != 1) break;
-  }
   // The rest of the file (markers after the last scan) changes no pixel.
   jpeg_abort_decompress(&d.info);
   jpeg_destroy_decompress(&d.info);
-  ApplyOrientation(orientation, image);
   return true;
 }
 

@@ -61,6 +61,29 @@ int ExifOrientation(const std::string& app1) {
   return TiffOrientation(app1, 6);
 }
 
+int JpegOrientation(const std::string& jpeg) {
+  // The segments before the first scan, where the APP1 segments stand.
+  size_t at = 2;
+  while (at + 4 <= jpeg.size()) {
+    if (static_cast<uint8_t>(jpeg[at]) != 0xFF) return 1;
+    auto marker = static_cast<uint8_t>(jpeg[at + 1]);
+    if (marker == 0xFF) {  // a fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return 1;  // the first scan, or the end
+    size_t length = static_cast<size_t>(static_cast<uint8_t>(jpeg[at + 2])) << 8 |
+                    static_cast<uint8_t>(jpeg[at + 3]);
+    if (length < 2 || length > jpeg.size() - at - 2) return 1;
+    if (marker == 0xE1) {
+      int orientation = ExifOrientation(jpeg.substr(at + 4, length - 2));
+      if (orientation != 1) return orientation;
+    }
+    at += 2 + length;
+  }
+  return 1;
+}
+
 int PngOrientation(const std::string& png) {
   // The chunks after the signature, up to the first IDAT, before which an
   // eXIf stands.

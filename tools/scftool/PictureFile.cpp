@@ -19,6 +19,8 @@ bool DecodePicture(PictureKind kind, const std::string& bytes, const std::string
   if (kind == PictureKind::kJpeg) decoded = DecodeJpeg(bytes, image, reason);
   if (kind == PictureKind::kWebp) decoded = DecodeWebp(bytes, image, reason);
   if (!decoded) error = host::Quoted(path) + ": " + reason;
+  // A WebP's Exif is not read: browsers show it as stored.
+  if (decoded && kind == PictureKind::kJpeg) ApplyOrientation(JpegOrientation(bytes), image);
   return decoded;
 }
 
