@@ -495,9 +495,10 @@ class FilesTest(PaintTest):
             f.write(records)
         self.open_painter()
         self.choose(path)
+        # 18 MB read, checked and stored: on a loaded machine that outlasts a
+        # settle, so wait for the records themselves.
+        self.page.wait_for("document.getElementById('paint-record').options.length == 20000", 60)
         self.settle()
-        self.assertEqual(self.page.evaluate(
-            "document.getElementById('paint-record').options.length"), 20000)
         self.assertEqual(self.saved(), bytes(records))
 
     def test_names_of_more_than_40_bytes_are_refused(self):
