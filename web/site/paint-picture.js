@@ -4,7 +4,7 @@
 // module's, scftool import's own code (tools/scftool/PictureCells.h). The
 // dialog's choices show at once on the grid and the sixteen frames; Accept
 // keeps the cells as one undo step, Cancel puts the grid back.
-import { $ } from './paint-core.js';
+import { $, SIDE } from './paint-core.js';
 
 // The module's numbers for the choices (paint_picture_cells).
 const PLACEMENT = { fit: 0, crop: 1 };
@@ -124,13 +124,13 @@ export class PainterPicture {
   }
 
   // The crop's top left under the pointer on the picture's view, so that the
-  // 30 x 30 follows it, centred.
+  // sprite's square follows it, centred.
   cropAt(event) {
     const view = $('paint-picture-view');
     const r = view.getBoundingClientRect();
     const { width, height } = this.picture;
-    const x = Math.round(((event.clientX - r.left) / r.width) * width - 15);
-    const y = Math.round(((event.clientY - r.top) / r.height) * height - 15);
+    const x = Math.round(((event.clientX - r.left) / r.width) * width - SIDE / 2);
+    const y = Math.round(((event.clientY - r.top) / r.height) * height - SIDE / 2);
     $('paint-crop-x').value = String(Math.min(width - 1, Math.max(0, x)));
     $('paint-crop-y').value = String(Math.min(height - 1, Math.max(0, y)));
     this.showSoon();
@@ -161,7 +161,7 @@ export class PainterPicture {
     this.painter.changed({ keep: false });
   }
 
-  // The picture scaled into its view, the 30 x 30 of a crop outlined.
+  // The picture scaled into its view, the sprite's square of a crop outlined.
   drawView(c) {
     const view = $('paint-picture-view');
     const { width, height, bitmap } = this.picture;
@@ -172,7 +172,7 @@ export class PainterPicture {
     g.drawImage(bitmap, 0, 0, view.width, view.height);
     if (c.placement !== 'crop') return;
     g.lineWidth = 2;
-    const side = Math.max(4, 30 * scale);
+    const side = Math.max(4, SIDE * scale);
     for (const [colour, inset] of [['#000000', 0], ['#ffff55', 2]]) {
       g.strokeStyle = colour;
       g.strokeRect(c.x * scale + inset, c.y * scale + inset, side - 2 * inset, side - 2 * inset);
