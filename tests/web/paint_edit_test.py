@@ -126,6 +126,39 @@ class SelectionTest(EditTest):
         self.keys("delete")
         self.assert_sheet(Sprite(), "every cell cleared")
 
+    def test_undo_brings_the_selection_back_and_another_record_starts_without_one(self):
+        self.open_painter()
+        self.choose(os.path.join(web_test.EXAMPLES, "several.SCF"))
+        self.keys("delete")
+        piece = marked(3, 3)
+        self.draw(piece)
+        self.select(3, 3, 6, 5)
+        self.stroke([(4, 4), (14, 14)])
+        self.assertEqual(self.selection(), "13 13 4 3")
+        # Each step's selection before and after it, with its cells.
+        self.select(0, 0, 1, 1)
+        self.keys("ctrl+z")
+        self.assertEqual(self.selection(), "3 3 4 3", "the drag undone")
+        self.assert_sheet(piece, "the drag undone")
+        self.keys("ctrl+y")
+        self.assertEqual(self.selection(), "13 13 4 3", "the drag redone")
+        self.click('[data-act="copy"]')
+        self.keys("delete", "esc")
+        self.click('[data-act="paste"]')
+        self.assertEqual(self.selection(), "13 13 4 3", "the paste selected")
+        self.keys("ctrl+z")
+        self.assertEqual(self.selection(), "", "the paste undone: no selection, as before it")
+        # Another record: the rectangle was chosen over this one's cells, so
+        # Delete there clears the record, not a part of it.
+        self.select(13, 13, 16, 15)
+        self.pick_record(0)
+        self.assertEqual(self.selection(), "", "another record")
+        self.pick_record(1)
+        self.assertEqual(self.selection(), "", "back again")
+        self.keys("ctrl+z", "ctrl+z")
+        self.assertEqual(self.selection(), "3 3 4 3", "this record's own history, with its selections")
+        self.assert_sheet(piece, "both undone")
+
     def test_cut_copy_and_paste_within_and_across_records_and_tabs(self):
         path = os.path.join(web_test.EXAMPLES, "several.SCF")
         self.open_painter()

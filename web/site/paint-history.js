@@ -16,6 +16,10 @@ export class History {
     this.ids = ids;
     this.index = index;
     this.stamps = states.map(() => 0);  // when each state was made (0: before this visit)
+    // The selection before and after the step that made each state, for
+    // Undo and Redo to bring back with the cells (null: not known, as for
+    // steps read from storage).
+    this.selections = states.map(() => null);
     this.limit = limit;        // undo steps kept; the oldest goes first
     this.operations = [];      // not yet handed to storage
   }
@@ -31,6 +35,8 @@ export class History {
   // Redo would make again (Infinity: none).
   undoStamp() { return this.canUndo ? this.stamps[this.index] : -1; }
   redoStamp() { return this.canRedo ? this.stamps[this.index + 1] : Infinity; }
+  // The selections of the step Undo would take back, or Redo has just made.
+  get selected() { return this.selections[this.index]; }
   get canUndo() { return this.index > 0; }
   get canRedo() { return this.index < this.states.length - 1; }
 
@@ -39,21 +45,22 @@ export class History {
     this.states = [pixels];
     this.ids = [null];
     this.stamps = [0];
+    this.selections = [null];
     this.index = 0;
     this.operations = [{ kind: 'whole' }];
   }
 
   // The pixels after a step; the steps that could be redone go.
-  push(pixels) {
+  push(pixels, selection = null) {
     const base = this.current();
-    this.states.length = this.ids.length = this.stamps.length = this.index + 1;
+    const kept = this.index + 1;
+    this.states.length = this.ids.length = this.stamps.length = this.selections.length = kept;
     this.states.push(pixels);
     this.ids.push(null);
     this.stamps.push(tick());
+    this.selections.push(selection);
     if (this.states.length > this.limit + 1) {
-      this.states.shift();
-      this.ids.shift();
-      this.stamps.shift();
+      for (const list of [this.states, this.ids, this.stamps, this.selections]) list.shift();
     }
     this.index = this.states.length - 1;
     this.operations.push({ kind: 'step', base, pixels });

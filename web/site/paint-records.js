@@ -60,8 +60,11 @@ export class PainterRecords {
   leave() { this.histories.set(this.ids[this.editing], this.painter.history); }
 
   // The history of the record now painted; storage gets the whole state.
+  // The selection goes: its rectangle was chosen over another record's
+  // cells, and Delete, the arrows and the flips would act on it here.
   enter() {
     const painter = this.painter;
+    this.core.m._paint_select_none();
     const id = this.ids[this.editing];
     const pixels = this.core.pixels();
     const kept = this.histories.get(id);
