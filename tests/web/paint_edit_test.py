@@ -511,6 +511,52 @@ class HandlesTest(EditTest):
         self.page.wait_for("document.getElementById('paint-record').options.length === 1")
         self.assertIsNone(self.data("paintHandle"))
 
+    def test_after_a_reload_and_in_a_new_tab_save_still_writes_the_file_opened(self):
+        original = self.open_in_place("test.SCF", "unused.SCF")
+        self.assertEqual(self.text("paint-saved"), "Save writes into ship.SCF")
+        self.stroke([(0, 0)])
+        self.assertEqual(self.text("paint-saved"), "Not saved into ship.SCF")
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        self.leave("location.reload()")
+        self.assertEqual(self.data("paintHandle"), "ship.SCF")
+        self.assertEqual(self.text("paint-saved"), "Not saved into ship.SCF")
+        # The browser asks the user again after a reload: refused, nothing
+        # is written; allowed, the file is.
+        for answer, how in (("denied", "failed"), ("granted", "in place")):
+            self.page.evaluate("""(() => {
+                window.__asked = [];
+                FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+                FileSystemHandle.prototype.requestPermission = async (how) => {
+                  window.__asked.push(how.mode);
+                  return %s; };
+              })()""" % json.dumps(answer))
+            self.assertEqual(self.saved(), how)
+            self.assertEqual(self.page.evaluate("window.__asked"), ["readwrite"])
+            if how == "failed":
+                self.assertIn("not allowed to write ship.SCF", self.text("paint-saved"))
+                self.assertEqual(self.file_bytes("ship.SCF"), original)
+        painted = bytearray(original)
+        painted[41] = 15
+        self.assertEqual(self.file_bytes("ship.SCF"), bytes(painted))
+        self.assertEqual(self.text("paint-saved"), "Saved into ship.SCF")
+        # Another tab saves into the same file.
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        other = self.browser.open_page()
+        try:
+            self.open_painter(page=other)
+            self.assertEqual(other.evaluate("document.body.dataset.paintHandle"), "ship.SCF")
+            self.assertEqual(other.evaluate("document.getElementById('paint-saved').textContent"),
+                             "Save writes into ship.SCF")
+        finally:
+            other.send("Page.close")
+        # A file opened without a handle gives it up, after a reload too.
+        self.choose(os.path.join(web_test.EXAMPLES, "several.SCF"))
+        self.page.wait_for("document.getElementById('paint-record').options.length === 3")
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        self.leave("location.reload()", asks=False)
+        self.assertIsNone(self.data("paintHandle"))
+        self.assertEqual(self.text("paint-saved"), "")
+
     def test_a_file_changed_on_disk_is_replaced_only_when_the_user_says(self):
         original = self.open_in_place("test.SCF", "unused.SCF")
         self.stroke([(0, 0)])

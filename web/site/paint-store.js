@@ -43,6 +43,28 @@ function stepIds(meta) {
   return null;
 }
 
+// The file's handle (paint-handle.js) as this page stores it, or null.
+function storedHandle(value) {
+  const ok = value && typeof value === 'object' && globalThis.FileSystemFileHandle &&
+    value.handle instanceof FileSystemFileHandle && Number.isFinite(value.modified);
+  return ok ? { handle: value.handle, modified: value.modified } : null;
+}
+
+// The handle kept with the file, or none with a file that has none. A
+// handle the browser cannot store is left out: the work is kept all the same.
+function putHandle(kv, { handle, modified }) {
+  if (!handle) {
+    kv.delete('handle');
+    return;
+  }
+  try {
+    kv.put({ handle, modified }, 'handle');
+  } catch (error) {
+    if (error.name !== 'DataCloneError') throw error;
+    kv.delete('handle');
+  }
+}
+
 function usable(meta) {
   const ids = stepIds(meta);
   return ids !== null && isCount(meta.index) && meta.index < ids.length;
@@ -108,7 +130,8 @@ export class Store {
     const tx = this.db.transaction(['kv', 'steps'], 'readonly');
     const kv = tx.objectStore('kv');
     const steps = tx.objectStore('steps');
-    const [meta, sprite] = await Promise.all([request(kv.get('meta')), request(kv.get('sprite'))]);
+    const [meta, sprite, handle] = await Promise.all([
+      request(kv.get('meta')), request(kv.get('sprite')), request(kv.get('handle'))]);
     const held = usable(meta) && meta.fileId !== undefined && meta.fileId === this.fileId;
     const file = held ? null : await request(kv.get('file'));
     if (meta === undefined && sprite === undefined && file === undefined) return null;
@@ -116,7 +139,7 @@ export class Store {
     const pixels = await Promise.all(ids.map((id) => (this.steps.has(id)
       ? this.steps.get(id) : request(steps.get(id)))));
     return { meta: meta && typeof meta === 'object' ? meta : {}, sprite, file, held, ids, pixels,
-             damaged: meta !== undefined && stepIds(meta) === null };
+             handle: storedHandle(handle), damaged: meta !== undefined && stepIds(meta) === null };
   }
 
   // The parts packed as the module's CheckStoredState reads them.
@@ -184,7 +207,9 @@ export class Store {
     if (trouble) this.setAside(kept);
     // A file not the one the module held: another tab's, or this visit's first.
     const newFile = fileChecks && !kept.held;
-    return { history, meta: kept.meta, trouble, checks, newFile };
+    // The handle goes with the file it was kept with.
+    const handle = fileChecks ? kept.handle : null;
+    return { history, meta: kept.meta, trouble, checks, newFile, handle };
   }
 
   limit() { return this.core.m._paint_step_limit(); }
@@ -219,6 +244,13 @@ export class Store {
     this.pending.push({ kind: 'sprite', base: state.history.current(), record: state.sprite });
     this.meta = state.meta;
     this.unwritten(0);
+    this.flushSoon();
+  }
+
+  // An operation of its own (the file's handle), written with the next.
+  note(operation) {
+    this.pending.push(operation);
+    this.unwritten();
     this.flushSoon();
   }
 
@@ -337,6 +369,7 @@ export class Store {
         meta.editing = op.editing;
         meta.fileId = meta.next++;
         kv.put(op.file, 'file');
+        putHandle(kv, op);
         sprite = op.record;
         this.fileId = meta.fileId;
       } else if (op.kind === 'step') {
@@ -351,6 +384,8 @@ export class Store {
         while (ids.length > this.limit() + 1) steps.delete(ids.shift());
         meta.index = ids.length - 1;
         sprite = withPixels(sprite, merged);
+      } else if (op.kind === 'handle') {
+        putHandle(kv, op);
       } else if (op.kind === 'undo' || op.kind === 'redo') {
         const index = meta.index + (op.kind === 'undo' ? -1 : 1);
         if (index < 0 || index >= ids.length) continue;
@@ -496,7 +531,7 @@ export class PainterStorage {
   adopt(kept) {
     const painter = this.painter;
     const shownOf = () => [painter.history.index, painter.history.states.length, painter.dirty,
-                           painter.files.fileName];
+                           painter.files.fileName, painter.files.handles.handle];
     const before = painter.core.record();
     const shown = shownOf();
     this.adoptFile(kept);
@@ -528,10 +563,27 @@ export class PainterStorage {
     if (kept.newFile && painter.records) painter.records.forget();
     if (typeof meta.dirty === 'boolean') painter.dirty = meta.dirty;
     if (typeof meta.fileName === 'string' && meta.fileName) painter.files.fileName = meta.fileName;
+    // A handle that is the same file as this tab's keeps this tab's object.
+    if ((kept.checks & 1) !== 0) this.adoptHandle(kept.handle);
     if (kept.trouble) {
       this.say(`What this browser kept of your work did not check (${kept.trouble}): ` +
                `it is set aside, and ${KEPT_PARTS[kept.checks & 3]}.`);
     }
+  }
+
+  async adoptHandle(kept) {
+    const { handles } = this.painter.files;
+    const mine = handles.handle;
+    if (kept && mine && kept.handle !== mine) {
+      const same = await mine.isSameEntry(kept.handle).catch(() => false);
+      if (same && handles.handle === mine) {
+        handles.modified = kept.modified;
+        return;
+      }
+    }
+    if (!kept && !mine) return;
+    handles.adopt(kept);
+    this.painter.files.showSaved();
   }
 
   // The tab's whole state, for storage that has none; every operation so
@@ -539,12 +591,16 @@ export class PainterStorage {
   whole() {
     const painter = this.painter;
     const { core, history } = painter;
+    const { handle, modified } = painter.files.handles;
     history.takeOperations();
     return {
       file: core.take(core.m._paint_file_bytes()), editing: core.m._paint_editing(),
       record: core.record(), states: history.states.slice(), index: history.index,
+      handle, modified,
     };
   }
+
+  keepHandle(handle, modified) { this.store.note({ kind: 'handle', handle, modified }); }
 
   keep() {
     const painter = this.painter;
