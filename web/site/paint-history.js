@@ -8,6 +8,9 @@ let clock = 0;
 // The time of a change, in order: whether a record's step or a change of
 // the file's records (paint-records.js) came later.
 export function tick() { return ++clock; }
+// Past the times read back from storage, so that every change after them
+// is later.
+export function advance(stamp) { clock = Math.max(clock, stamp); }
 
 export class History {
   // ids: the steps' keys in storage (null for a step not yet stored).
@@ -59,11 +62,15 @@ export class History {
     this.ids.push(null);
     this.stamps.push(tick());
     this.selections.push(selection);
-    if (this.states.length > this.limit + 1) {
-      for (const list of [this.states, this.ids, this.stamps, this.selections]) list.shift();
-    }
+    if (this.states.length > this.limit + 1) this.drop();
     this.index = this.states.length - 1;
     this.operations.push({ kind: 'step', base, pixels });
+  }
+
+  // The oldest state goes (storage's bound).
+  drop() {
+    for (const list of [this.states, this.ids, this.stamps, this.selections]) list.shift();
+    this.index = Math.max(0, this.index - 1);
   }
 
   undo() {

@@ -69,7 +69,7 @@ export class Painter {
     this.starting = 'the work kept in this browser could not be read back';
     await keeping;
     await this.storage.restore();
-    this.records.forget();
+    this.records.ensure();
     this.storage.wire();
     this.starting = 'its page could not be set up';
     this.applySettings();
