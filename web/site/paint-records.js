@@ -103,19 +103,22 @@ export class PainterRecords {
     this.core.put(this.pack(kept));
     if (!this.core.m._paint_check_records()) return this.core.text();
     this.ids = kept.ids.slice();
-    this.nextId = Math.max(kept.next, ...kept.ids.map((id) => id + 1));
+    // Lists of any length: no spread into Math.max's arguments.
+    const most = (list, from) => list.reduce((a, b) => Math.max(a, b), from);
+    this.nextId = most(kept.ids, kept.next - 1) + 1;
     this.histories = new Map(kept.histories.map((h) => {
-      const kept = new History(h.states, h.index, h.states.map(() => null),
-                               this.core.m._paint_step_limit());
-      kept.stamps = h.stamps.slice();
-      return [h.id, kept];
+      const restored = new History(h.states, h.index, h.states.map(() => null),
+                                   this.core.m._paint_step_limit());
+      restored.stamps = h.stamps.slice();
+      return [h.id, restored];
     }));
     this.left = new Map(kept.histories.map((h) => [h.id, Number.isFinite(h.left) ? h.left : 0]));
     this.done = kept.done;
     this.undone = kept.undone;
-    const stamps = [...kept.done, ...kept.undone].map((step) => step.stamp)
-      .concat(kept.painted.stamps, ...kept.histories.map((h) => h.stamps), [...this.left.values()]);
-    advance(Math.max(0, ...stamps));
+    let latest = most([...kept.done, ...kept.undone].map((step) => step.stamp), 0);
+    latest = most(kept.painted.stamps, most([...this.left.values()], latest));
+    for (const h of kept.histories) latest = most(h.stamps, latest);
+    advance(latest);
     // The painted record's steps after the file was last stored whole came
     // after every change of its records.
     const at = new Map(kept.painted.ids.map((id, i) => [id, kept.painted.stamps[i]]));
