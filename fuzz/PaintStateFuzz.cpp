@@ -1,6 +1,8 @@
 // Any bytes as the painter's stored state (the first byte the count of
 // records in the file it holds): the checks keep only what is whole, and
-// what they keep is what the page may use.
+// what they keep is what the page may use. With the first byte's top bit
+// set, the bytes are the records' part instead, for a file of the low
+// bits' count of records with the middle one painted.
 #include "FuzzHarness.h"
 #include "PaintFile.h"
 #include "StoredState.h"
@@ -10,6 +12,12 @@ using fuzz_support::Fail;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string packed(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 0x80) {
+    size_t records = data[0] & 0x7F;
+    // Read as far as it goes, never past it (the sanitizers watch).
+    paint::CheckStoredRecords(packed, records, records / 2);
+    return 0;
+  }
   size_t held = data[0];
   paint::StoredState state = paint::CheckStoredState(packed, held);
   if (state.fileChecks) {

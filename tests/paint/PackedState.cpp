@@ -14,7 +14,38 @@ void Put(std::string& out, const Value& value) {
   if (value) out += *value;
 }
 
+void Numbers(std::string& out, const std::vector<uint32_t>& numbers) {
+  Number(out, static_cast<uint32_t>(numbers.size()));
+  for (uint32_t n : numbers) Number(out, n);
+}
+
 }  // namespace
+
+std::string Pack(const PackedRecords& records) {
+  std::string out;
+  Numbers(out, records.ids);
+  Number(out, static_cast<uint32_t>(records.histories.size()));
+  for (const PackedHistory& history : records.histories) {
+    Number(out, history.id);
+    Number(out, history.index);
+    Number(out, static_cast<uint32_t>(history.states.size()));
+    for (const Value& state : history.states) Put(out, state);
+  }
+  Number(out, static_cast<uint32_t>(records.done.size()));
+  Number(out, static_cast<uint32_t>(records.undone.size()));
+  for (const auto* changes : {&records.done, &records.undone}) {
+    for (const PackedChange& change : *changes) {
+      Number(out, change.kind);
+      Number(out, change.renamed);
+      Number(out, change.editing);
+      Numbers(out, change.before);
+      Numbers(out, change.after);
+      Put(out, change.file);
+      Put(out, change.text);
+    }
+  }
+  return out;
+}
 
 std::string Pack(const PackedState& state) {
   std::string out;

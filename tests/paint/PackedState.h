@@ -1,6 +1,7 @@
 #pragma once
-// A stored state packed as the page packs it for CheckStoredState, for the
-// tests and the fuzz target's seeds.
+// A stored state and its records' part packed as the page packs them for
+// CheckStoredState and CheckStoredRecords, for the tests and the fuzz
+// target's seeds.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,5 +22,29 @@ struct PackedState {
 };
 
 std::string Pack(const PackedState& state);
+
+// The records' part, as the page packs it for CheckStoredRecords.
+struct PackedHistory {
+  uint32_t id = 0;
+  uint32_t index = 0;
+  std::vector<Value> states;
+};
+
+struct PackedChange {
+  uint32_t kind = 0;
+  uint32_t renamed = 0xFFFFFFFF;
+  uint32_t editing = 0;
+  std::vector<uint32_t> before, after;
+  Value file;
+  Value text;
+};
+
+struct PackedRecords {
+  std::vector<uint32_t> ids;
+  std::vector<PackedHistory> histories;
+  std::vector<PackedChange> done, undone;
+};
+
+std::string Pack(const PackedRecords& records);
 
 }  // namespace paint_test

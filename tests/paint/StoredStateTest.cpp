@@ -10,9 +10,20 @@
 namespace {
 
 using paint_test::Pack;
+using paint_test::PackedChange;
+using paint_test::PackedRecords;
 using paint_test::PackedState;
 
 std::string Bytes(size_t count, char value = 0) { return std::string(count, value); }
+
+// The words for what did not check hold these (none: nothing is said).
+void ExpectSays(const std::string& trouble, const char* says) {
+  if (*says == '\0') {
+    EXPECT_EQ(trouble, "");
+  } else {
+    EXPECT_NE(trouble.find(says), std::string::npos) << trouble;
+  }
+}
 
 // A whole state: a file of two records, the second painted, three steps.
 PackedState Whole() {
@@ -77,11 +88,7 @@ TEST(StoredState, EachDamageSetsAsideWhatItTouchesAndKeepsTheRest) {
     EXPECT_EQ(state.fileChecks, c.file);
     EXPECT_EQ(state.spriteChecks, c.sprite);
     EXPECT_EQ(state.historyChecks, c.history);
-    if (*c.says == '\0') {
-      EXPECT_EQ(state.trouble, "");
-    } else {
-      EXPECT_NE(state.trouble.find(c.says), std::string::npos) << state.trouble;
-    }
+    ExpectSays(state.trouble, c.says);
     if (!c.file) {
       EXPECT_TRUE(state.file.empty());
     } else {
@@ -117,6 +124,92 @@ TEST(StoredState, PackingCutShortOrOverChecksNothing) {
     paint::StoredState state = paint::CheckStoredState(packed, 2);
     EXPECT_FALSE(state.fileChecks || state.spriteChecks || state.historyChecks) << packed.size();
     EXPECT_NE(state.trouble, "");
+  }
+}
+
+// Whole records of a file of three, the second painted: the others'
+// histories, an add undone (from a file of two) and a rename to redo.
+PackedRecords WholeRecords() {
+  PackedRecords records;
+  records.ids = {4, 7, 9};
+  records.histories = {{4, 1, {Bytes(900), Bytes(900)}}, {9, 0, {Bytes(900)}}};
+  records.done = {{0, paint::kAbsent, 1, {4, 7}, {4, 7, 9}, Bytes(2 * 941, 1), std::nullopt}};
+  records.undone = {{paint::kRenameChange, 7, 1, {4, 7, 9}, {4, 7, 9}, Bytes(3 * 941, 1), "ship"}};
+  return records;
+}
+
+struct RecordsDamage {
+  const char* what;
+  std::function<void(PackedRecords&)> damage;
+  const char* says;
+};
+
+const RecordsDamage kRecordsDamage[] = {
+    {"none", [](PackedRecords&) {}, ""},
+    {"ids for another count of records", [](PackedRecords& r) { r.ids.pop_back(); },
+     "the records' ids are 2 ids for the file's 3 records"},
+    {"two records of one id", [](PackedRecords& r) { r.ids[2] = 4; }, "two records have one id"},
+    {"a history of the painted record", [](PackedRecords& r) { r.histories[1].id = 7; },
+     "the history of record id 7 is the painted one's"},
+    {"a history of no record", [](PackedRecords& r) { r.histories[1].id = 8; },
+     "the history of record id 8 is of no record of the file"},
+    {"a record with two histories", [](PackedRecords& r) { r.histories[1].id = 4; },
+     "a record has two histories"},
+    {"a history's position past its states", [](PackedRecords& r) { r.histories[0].index = 2; },
+     "its undo position is outside its states"},
+    {"a history of no states", [](PackedRecords& r) { r.histories[1].states.clear(); },
+     "holds 0 states"},
+    {"a state cut short", [](PackedRecords& r) { r.histories[0].states[1] = Bytes(899); },
+     "a state is not 900 bytes"},
+    {"a state missing", [](PackedRecords& r) { r.histories[0].states[0].reset(); },
+     "a state is not 900 bytes"},
+    {"a change of no kind", [](PackedRecords& r) { r.done[0].kind = 6; },
+     "change 1 of the records is of no kind"},
+    {"a change's file damaged", [](PackedRecords& r) { r.done[0].file = Bytes(900); },
+     "change 1 of the records: its file does not check"},
+    {"a change's ids not its file's", [](PackedRecords& r) { r.done[0].before = {4}; },
+     "change 1 of the records: its records do not match its file"},
+    {"an add that would not grow the file",
+     [](PackedRecords& r) {
+       r.done[0].after = {4, 7};
+     },
+     "change 1 of the records: it cannot be made of its file"},
+    {"a move up of the first record",
+     [](PackedRecords& r) {
+       r.done[0] = {3, paint::kAbsent, 0, {4, 7}, {7, 4}, Bytes(2 * 941), {}};
+     },
+     "change 1 of the records: it cannot be made of its file"},
+    {"a rename without its name", [](PackedRecords& r) { r.undone[0].text.reset(); },
+     "change 2 of the records: its name does not check"},
+    {"a rename of no record", [](PackedRecords& r) { r.undone[0].renamed = 5; },
+     "change 2 of the records: its name does not check"},
+    {"a name longer than is typed", [](PackedRecords& r) { r.undone[0].text = Bytes(161, 'a'); },
+     "change 2 of the records: its name does not check"},
+    {"more changes than are kept",
+     [](PackedRecords& r) { r.done.assign(paint::kFileChangeLimit + 1, r.done[0]); },
+     "more changes of the records are kept than 100"},
+};
+
+TEST(StoredRecords, EachDamageIsSaidAndWholeRecordsCheck) {
+  for (const RecordsDamage& c : kRecordsDamage) {
+    SCOPED_TRACE(c.what);
+    PackedRecords records = WholeRecords();
+    c.damage(records);
+    ExpectSays(paint::CheckStoredRecords(Pack(records), 3, 1), c.says);
+  }
+}
+
+TEST(StoredRecords, TheirHistoriesAreBoundedAndThePackingWhole) {
+  PackedRecords big;
+  for (uint32_t id = 0; id < 20; ++id) big.ids.push_back(id);
+  for (uint32_t id = 1; id < 20; ++id) big.histories.push_back({id, 0, {}});
+  for (auto& history : big.histories) history.states.assign(paint::kStepLimit + 1, Bytes(900));
+  EXPECT_NE(paint::CheckStoredRecords(Pack(big), 20, 0).find("over their bound"),
+            std::string::npos);
+  std::string whole = Pack(WholeRecords());
+  for (std::string packed :
+       {std::string(), whole.substr(0, 9), whole.substr(0, whole.size() - 1), whole + '\0'}) {
+    EXPECT_NE(paint::CheckStoredRecords(packed, 3, 1), "") << packed.size();
   }
 }
 

@@ -126,6 +126,39 @@ class SelectionTest(EditTest):
         self.keys("delete")
         self.assert_sheet(Sprite(), "every cell cleared")
 
+    def test_undo_brings_the_selection_back_and_another_record_starts_without_one(self):
+        self.open_painter()
+        self.choose(os.path.join(web_test.EXAMPLES, "several.SCF"))
+        self.keys("delete")
+        piece = marked(3, 3)
+        self.draw(piece)
+        self.select(3, 3, 6, 5)
+        self.stroke([(4, 4), (14, 14)])
+        self.assertEqual(self.selection(), "13 13 4 3")
+        # Each step's selection before and after it, with its cells.
+        self.select(0, 0, 1, 1)
+        self.keys("ctrl+z")
+        self.assertEqual(self.selection(), "3 3 4 3", "the drag undone")
+        self.assert_sheet(piece, "the drag undone")
+        self.keys("ctrl+y")
+        self.assertEqual(self.selection(), "13 13 4 3", "the drag redone")
+        self.click('[data-act="copy"]')
+        self.keys("delete", "esc")
+        self.click('[data-act="paste"]')
+        self.assertEqual(self.selection(), "13 13 4 3", "the paste selected")
+        self.keys("ctrl+z")
+        self.assertEqual(self.selection(), "", "the paste undone: no selection, as before it")
+        # Another record: the rectangle was chosen over this one's cells, so
+        # Delete there clears the record, not a part of it.
+        self.select(13, 13, 16, 15)
+        self.pick_record(0)
+        self.assertEqual(self.selection(), "", "another record")
+        self.pick_record(1)
+        self.assertEqual(self.selection(), "", "back again")
+        self.keys("ctrl+z", "ctrl+z")
+        self.assertEqual(self.selection(), "3 3 4 3", "this record's own history, with its selections")
+        self.assert_sheet(piece, "both undone")
+
     def test_cut_copy_and_paste_within_and_across_records_and_tabs(self):
         path = os.path.join(web_test.EXAMPLES, "several.SCF")
         self.open_painter()
@@ -477,6 +510,52 @@ class HandlesTest(EditTest):
         self.choose(os.path.join(web_test.EXAMPLES, "test.SCF"))
         self.page.wait_for("document.getElementById('paint-record').options.length === 1")
         self.assertIsNone(self.data("paintHandle"))
+
+    def test_after_a_reload_and_in_a_new_tab_save_still_writes_the_file_opened(self):
+        original = self.open_in_place("test.SCF", "unused.SCF")
+        self.assertEqual(self.text("paint-saved"), "Save writes into ship.SCF")
+        self.stroke([(0, 0)])
+        self.assertEqual(self.text("paint-saved"), "Not saved into ship.SCF")
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        self.leave("location.reload()")
+        self.assertEqual(self.data("paintHandle"), "ship.SCF")
+        self.assertEqual(self.text("paint-saved"), "Not saved into ship.SCF")
+        # The browser asks the user again after a reload: refused, nothing
+        # is written; allowed, the file is.
+        for answer, how in (("denied", "failed"), ("granted", "in place")):
+            self.page.evaluate("""(() => {
+                window.__asked = [];
+                FileSystemHandle.prototype.queryPermission = async () => 'prompt';
+                FileSystemHandle.prototype.requestPermission = async (how) => {
+                  window.__asked.push(how.mode);
+                  return %s; };
+              })()""" % json.dumps(answer))
+            self.assertEqual(self.saved(), how)
+            self.assertEqual(self.page.evaluate("window.__asked"), ["readwrite"])
+            if how == "failed":
+                self.assertIn("not allowed to write ship.SCF", self.text("paint-saved"))
+                self.assertEqual(self.file_bytes("ship.SCF"), original)
+        painted = bytearray(original)
+        painted[41] = 15
+        self.assertEqual(self.file_bytes("ship.SCF"), bytes(painted))
+        self.assertEqual(self.text("paint-saved"), "Saved into ship.SCF")
+        # Another tab saves into the same file.
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        other = self.browser.open_page()
+        try:
+            self.open_painter(page=other)
+            self.assertEqual(other.evaluate("document.body.dataset.paintHandle"), "ship.SCF")
+            self.assertEqual(other.evaluate("document.getElementById('paint-saved').textContent"),
+                             "Save writes into ship.SCF")
+        finally:
+            other.send("Page.close")
+        # A file opened without a handle gives it up, after a reload too.
+        self.choose(os.path.join(web_test.EXAMPLES, "several.SCF"))
+        self.page.wait_for("document.getElementById('paint-record').options.length === 3")
+        self.page.wait_for("document.body.dataset.paintUnwritten === '0'")
+        self.leave("location.reload()", asks=False)
+        self.assertIsNone(self.data("paintHandle"))
+        self.assertEqual(self.text("paint-saved"), "")
 
     def test_a_file_changed_on_disk_is_replaced_only_when_the_user_says(self):
         original = self.open_in_place("test.SCF", "unused.SCF")

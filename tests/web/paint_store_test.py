@@ -530,6 +530,85 @@ class RecordsTest(StoreTest):
         self.keys("ctrl+z")
         self.assert_sheet(Sprite(), "record 2, its stroke undone")
 
+    def test_every_record_history_and_change_outlives_a_reload_and_reaches_a_new_tab(self):
+        line = lambda b: Sprite().paint([(a, b) for a in range(1, 21)], 15)  # noqa: E731
+        name = lambda page=None: (page or self.page).evaluate(  # noqa: E731
+            "document.getElementById('paint-name').value")
+        count = lambda page=None: (page or self.page).evaluate(  # noqa: E731
+            "document.getElementById('paint-records').children.length")
+        self.open_painter()
+        first = name()
+        self.click('[data-records="add"]')
+        self.stroke([(1, 7), (20, 7)])
+        self.click('#paint-records li[data-record="0"]')
+        self.stroke([(1, 3), (20, 3)])
+        self.set_name("ship")
+        self.written()
+        self.leave("location.reload()")
+        self.assertEqual((count(), name()), (2, "ship"))
+        self.assertEqual(self.storage_text(), "")
+        # Back in the order they were made, each record its own steps.
+        self.keys("ctrl+z")
+        self.assertEqual(name(), first, "the rename undone after the reload")
+        self.assert_sheet(line(3), "record 1's stroke still there")
+        self.written()
+        # A new tab has the same steps to take, both ways.
+        other = self.browser.open_page()
+        try:
+            self.open_painter(page=other)
+            self.page, kept = other, self.page
+            try:
+                self.keys("ctrl+y")
+                self.assertEqual(name(), "ship", "the rename redone in a new tab")
+                self.keys("ctrl+z")
+                self.written()
+            finally:
+                self.page = kept
+        finally:
+            other.send("Page.close")
+        self.settle()
+        self.assertEqual(name(), first, "the other tab's undo")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "record 1's stroke undone")
+        self.click('#paint-records li[data-record="1"]')
+        self.assert_sheet(line(7), "record 2 as painted")
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "record 2's own stroke undone after the reload")
+        self.keys("ctrl+z")
+        self.assertEqual(count(), 1, "the add undone after the reload")
+
+    def test_records_kept_that_do_not_check_are_set_aside_and_the_sprite_kept(self):
+        self.open_painter()
+        self.click('[data-records="add"]')
+        self.stroke([(1, 7), (20, 7)])
+        self.written()
+        # Another record's history said to hold the painted one's id.
+        self.page.evaluate("""(async () => {
+            const db = await new Promise((done) => {
+              const r = indexedDB.open('scfview-painter'); r.onsuccess = () => done(r.result); });
+            const tx = db.transaction('kv', 'readwrite');
+            const kv = tx.objectStore('kv');
+            const records = await new Promise((done) => {
+              const r = kv.get('records'); r.onsuccess = () => done(r.result); });
+            records.histories = [{ id: records.ids[1], index: 0, states: [new Uint8Array(900)],
+                                   stamps: [0], left: 0 }];
+            kv.put(records, 'records');
+            await new Promise((done) => { tx.oncomplete = done; });
+            db.close(); })()""")
+        self.leave("location.reload()")
+        said = self.storage_text()
+        self.assertIn("the file's records did not check", said)
+        self.assertIn("is the painted one's", said)
+        self.assert_sheet(Sprite().paint([(a, 7) for a in range(1, 21)], 15), "the sprite kept")
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-records').children.length"), 2)
+        self.keys("ctrl+z")
+        self.assert_sheet(Sprite(), "its own history kept")
+        self.keys("ctrl+z")
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-records').children.length"), 2,
+            "the records' changes start again")
+
 
 def main():
     return paint_test.main()

@@ -869,7 +869,7 @@ class InPlaceTest(PaintTest):
         expected = (original[:RECORD] + self.record_after(original, 2, cells, 12) +
                     original[2 * RECORD:])
         self.assertEqual(paint_server_test.read(run.path), expected)
-        self.assertEqual(self.text("paint-saved"), "Saved")
+        self.assertEqual(self.text("paint-saved"), "Saved into ship.SCF")
         self.assertEqual(self.data("paintDirty"), "false")
         self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
         # A reload shows the file as saved, with nothing asked.
@@ -915,7 +915,7 @@ class InPlaceTest(PaintTest):
         self.assertEqual(self.save_answering(True), "saved")
         self.assertEqual(paint_server_test.read(run.path),
                          self.record_after(original, 1, [(9, 9), (9, 10)], 15, "ship"))
-        self.assertEqual(self.text("paint-saved"), "Saved")
+        self.assertEqual(self.text("paint-saved"), "Saved into ship.SCF")
 
     def test_with_the_server_gone_a_save_downloads_a_copy_and_says_so(self):
         downloads = os.path.join(self.work, "downloads")

@@ -513,6 +513,16 @@ EMSCRIPTEN_KEEPALIVE int paint_restore(int editing) {
 // -- the page's storage -------------------------------------------------------
 
 EMSCRIPTEN_KEEPALIVE int paint_step_limit() { return static_cast<int>(paint::kStepLimit); }
+// The bounds of what is kept of the records beside the state.
+EMSCRIPTEN_KEEPALIVE int paint_file_change_limit() {
+  return static_cast<int>(paint::kFileChangeLimit);
+}
+EMSCRIPTEN_KEEPALIVE int paint_file_change_bytes() {
+  return static_cast<int>(paint::kFileChangeBytes);
+}
+EMSCRIPTEN_KEEPALIVE int paint_record_history_bytes() {
+  return static_cast<int>(paint::kRecordHistoryBytes);
+}
 EMSCRIPTEN_KEEPALIVE double paint_max_file_bytes() {
   return static_cast<double>(paint::kMaxFileRecords * sizeof(SpriteRecord));
 }
@@ -544,6 +554,15 @@ EMSCRIPTEN_KEEPALIVE int paint_restore_state() {
   }
   g_painter.sprite = state.spriteChecks ? state.sprite : g_painter.file[g_painter.editing];
   return (state.fileChecks ? 1 : 0) | (state.spriteChecks ? 2 : 0) | (state.historyChecks ? 4 : 0);
+}
+
+// The records' part kept beside the state (the buffer), checked against
+// the file the module now holds: 1 if the page may use it, else 0 with what
+// did not check in paint_text.
+EMSCRIPTEN_KEEPALIVE int paint_check_records() {
+  g_painter.text =
+      paint::CheckStoredRecords(g_painter.buffer, g_painter.file.size(), g_painter.editing);
+  return g_painter.text.empty() ? 1 : 0;
 }
 
 // The buffer holds three sprites' pixels: a step's start, its end and the

@@ -1,5 +1,6 @@
 #include "StoredState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -95,7 +96,141 @@ void CheckSprite(const Packed& sprite, StoredState& state) {
   }
 }
 
+// The packed records' parts, read in their order; each returns what did
+// not check, or empty.
+class RecordsReader {
+ public:
+  RecordsReader(const std::string& packed, size_t records, size_t editing)
+      : reader_(packed), records_(records), editing_(editing) {}
+
+  std::string Check() {
+    std::vector<uint32_t> ids;
+    if (!Ids(ids)) return kCut;
+    if (ids.size() != records_) {
+      return "the records' ids are " + Count(ids.size(), "id", "ids") + " for the file's " +
+             Count(records_, "record", "records");
+    }
+    if (!Distinct(ids)) return "two records have one id";
+    std::string trouble = Histories(ids);
+    if (!trouble.empty()) return trouble;
+    std::optional<uint32_t> done = reader_.Number();
+    std::optional<uint32_t> undone = reader_.Number();
+    if (!done || !undone) return kCut;
+    if (*done > kFileChangeLimit || *undone > kFileChangeLimit) {
+      return "more changes of the records are kept than " + std::to_string(kFileChangeLimit);
+    }
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < *done + *undone; ++i) {
+      trouble = Change(i + 1, bytes);
+      if (!trouble.empty()) return trouble;
+    }
+    if (!reader_.AtEnd()) return "the records' part has bytes over";
+    return "";
+  }
+
+ private:
+  static constexpr const char* kCut = "the records' part is cut short";
+
+  bool Ids(std::vector<uint32_t>& ids) {
+    std::optional<uint32_t> count = reader_.Number();
+    if (!count || *count > kMaxFileRecords) return false;
+    for (uint32_t i = 0; i < *count; ++i) {
+      std::optional<uint32_t> id = reader_.Number();
+      if (!id) return false;
+      ids.push_back(*id);
+    }
+    return true;
+  }
+
+  static bool Distinct(std::vector<uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+  }
+
+  std::string Histories(const std::vector<uint32_t>& ids) {
+    std::optional<uint32_t> count = reader_.Number();
+    if (!count) return kCut;
+    if (*count >= std::max<size_t>(records_, 1))
+      return "more histories are kept than records not painted";
+    std::vector<uint32_t> seen;
+    size_t bytes = 0;
+    for (uint32_t i = 0; i < *count; ++i) {
+      std::optional<uint32_t> id = reader_.Number();
+      std::optional<uint32_t> index = reader_.Number();
+      std::optional<uint32_t> states = reader_.Number();
+      if (!id || !index || !states) return kCut;
+      std::string which = "the history of record id " + std::to_string(*id);
+      auto at = std::find(ids.begin(), ids.end(), *id);
+      if (at == ids.end()) return which + " is of no record of the file";
+      if (static_cast<size_t>(at - ids.begin()) == editing_) return which + " is the painted one's";
+      seen.push_back(*id);
+      if (*states == 0 || *states > kStepLimit + 1) {
+        return which + " holds " + Count(*states, "state", "states");
+      }
+      if (*index >= *states) return which + ": its undo position is outside its states";
+      for (uint32_t j = 0; j < *states; ++j) {
+        std::optional<Packed> state = reader_.Value();
+        if (!state) return kCut;
+        if (state->bytes.size() != kStepBytes) return which + ": a state is not 900 bytes";
+        bytes += kStepBytes;
+        if (bytes > kRecordHistoryBytes) return "the records' histories are over their bound";
+      }
+    }
+    if (!Distinct(seen)) return "a record has two histories";
+    return "";
+  }
+
+  std::string Change(uint32_t number, size_t& bytes) {
+    std::string which = "change " + std::to_string(number) + " of the records";
+    std::optional<uint32_t> kind = reader_.Number();
+    std::optional<uint32_t> renamed = reader_.Number();
+    std::optional<uint32_t> editing = reader_.Number();
+    std::vector<uint32_t> before, after;
+    if (!kind || !renamed || !editing || !Ids(before) || !Ids(after)) return kCut;
+    std::optional<Packed> file = reader_.Value();
+    std::optional<Packed> text = reader_.Value();
+    if (!file || !text) return kCut;
+    if (*kind > kRenameChange) return which + " is of no kind";
+    auto change = static_cast<RecordChange>(*kind);
+    bool rename = *kind == kRenameChange;
+    std::vector<SpriteRecord> records;
+    std::string error;
+    if (file->length == kAbsent || !SplitSpriteFile(file->bytes, "its file", records, error)) {
+      return which + ": its file does not check";
+    }
+    bytes += file->bytes.size();
+    if (bytes > kFileChangeBytes) return "the changes of the records are over their bound";
+    size_t count = records.size();
+    if (*editing >= count || before.size() != count || !Distinct(before) || !Distinct(after)) {
+      return which + ": its records do not match its file";
+    }
+    size_t grows = change == RecordChange::kAdd || change == RecordChange::kDuplicate ? 1 : 0;
+    size_t shrinks = change == RecordChange::kDelete ? 1 : 0;
+    bool possible = (change != RecordChange::kDelete || count > 1) &&
+                    (change != RecordChange::kUp || *editing > 0) &&
+                    (change != RecordChange::kDown || *editing + 1 < count);
+    if (!possible || after.size() != count + grows - shrinks) {
+      return which + ": it cannot be made of its file";
+    }
+    bool named = text->length != kAbsent;
+    if (rename != named || rename != (*renamed != kAbsent) ||
+        text->bytes.size() > kTypedNameBytes ||
+        (rename && std::find(before.begin(), before.end(), *renamed) == before.end())) {
+      return which + ": its name does not check";
+    }
+    return "";
+  }
+
+  PackedReader reader_;
+  size_t records_;
+  size_t editing_;
+};
+
 }  // namespace
+
+std::string CheckStoredRecords(const std::string& packed, size_t records, size_t editing) {
+  return RecordsReader(packed, records, editing).Check();
+}
 
 StoredState CheckStoredState(const std::string& packed, size_t heldRecords) {
   StoredState state;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileRecords.h"
 #include "sprite/SpriteRecord.h"
 
 namespace paint {
@@ -37,6 +38,30 @@ struct StoredState {
   size_t index = 0;
   std::string trouble;  // what did not check, in words; empty when all did
 };
+
+// The file's records as the page keeps them beside the state: each
+// record's id, the undo histories of the records not painted, and the
+// changes of the records Undo and Redo take back and make again. Packed as
+// above, in this order:
+//   the count of ids, each id;
+//   the count of histories, each: its record's id, its undo position, the
+//     count of its states, each state;
+//   the count of changes Undo takes, of those Redo makes, each change: its
+//     kind (RecordChange, or kRenameChange), the record renamed (kAbsent for another kind),
+//     the record painted before it, the count of ids before it and each,
+//     the count after it and each, the file before it, the name typed (a
+//     rename's; absent for another kind).
+// A rename is the kind after FileRecords' changes.
+constexpr uint32_t kRenameChange = static_cast<uint32_t>(RecordChange::kDown) + 1;
+constexpr size_t kRecordHistoryBytes = 16 * 1024 * 1024;  // the histories' states together
+constexpr size_t kFileChangeLimit = 100;
+constexpr size_t kFileChangeBytes = 64 * 1024 * 1024;       // the files the changes hold together
+constexpr size_t kTypedNameBytes = 4 * SpriteNameCapacity;  // UTF-8, as typed
+
+// Checks packed records against the file they go with (its count of
+// records and the one painted): what did not check, in words, or empty.
+// Nothing of records that do not check may be used.
+std::string CheckStoredRecords(const std::string& packed, size_t records, size_t editing);
 
 // Reads and checks a packed state; heldRecords is the count of records in
 // the file the painter holds (for kHeld). Malformed packing checks nothing.

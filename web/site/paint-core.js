@@ -60,6 +60,42 @@ export function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+// Numbers and values packed as the module's checks read them
+// (tools/paint/StoredState.h): 32-bit numbers, each value its length and
+// its bytes, or the length `absent` for a value storage did not have.
+export class Packer {
+  constructor(absent) {
+    this.absent = absent;
+    this.parts = [];
+  }
+
+  number(n) { this.parts.push(new Uint32Array([n >>> 0])); }
+
+  value(bytes) {
+    if (bytes instanceof Uint8Array) {
+      this.number(bytes.length);
+      this.parts.push(bytes);
+    } else {
+      this.number(this.absent);
+    }
+  }
+
+  numbers(list) {
+    this.number(list.length);
+    for (const n of list) this.number(n);
+  }
+
+  bytes() {
+    const packed = new Uint8Array(this.parts.reduce((sum, part) => sum + part.byteLength, 0));
+    let at = 0;
+    for (const part of this.parts) {
+      packed.set(new Uint8Array(part.buffer, part.byteOffset, part.byteLength), at);
+      at += part.byteLength;
+    }
+    return packed;
+  }
+}
+
 // The module's functions and memory, as the page uses them.
 export class Core {
   constructor(module) {

@@ -385,10 +385,14 @@ export class PainterFiles {
 
   pickRecord(i) { this.painter.records.pick(i); }
 
+  // Whether the work is saved, and into which file Save writes when it
+  // writes one in place.
   showSaved(justSaved = false) {
-    $('paint-saved').textContent = this.saveProblem ||
-      (this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '');
     const into = this.inPlace ? this.fileName : this.handles.handle && this.handles.handle.name;
+    const { dirty } = this.painter;
+    $('paint-saved').textContent = this.saveProblem || (into
+      ? (dirty ? `Not saved into ${into}` : justSaved ? `Saved into ${into}` : `Save writes into ${into}`)
+      : (dirty ? 'Not saved to a file' : justSaved ? 'Saved' : ''));
     $('paint-save').title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
     document.body.dataset.paintDirty = String(this.painter.dirty);
   }

@@ -22,11 +22,23 @@ export class FileHandles {
     this.keep(null);
   }
 
-  // The handle Save writes, named on the page for tests.
-  keep(handle) {
+  // The handle Save writes, named on the page for tests, and kept in the
+  // browser's storage with the file (stored false: it came from there), so
+  // that Save after a reload or in another tab still writes into it.
+  keep(handle, { stored = true } = {}) {
     this.handle = handle;
     if (handle) document.body.dataset.paintHandle = handle.name;
     else delete document.body.dataset.paintHandle;
+    if (stored) this.remember();
+    this.files.showSaved();
+  }
+
+  remember() { this.files.painter.storage.keepHandle(this.handle, this.modified); }
+
+  // What storage kept (checked there), or null.
+  adopt(kept) {
+    this.modified = kept ? kept.modified : 0;
+    this.keep(kept ? kept.handle : null, { stored: false });
   }
 
   // Open… through the browser's picker.
@@ -57,8 +69,8 @@ export class FileHandles {
       return false;
     }
     if (!(await this.files.openFile(file))) return false;
-    this.keep(handle);
     this.modified = file.lastModified;
+    this.keep(handle);
     return true;
   }
 
@@ -67,6 +79,9 @@ export class FileHandles {
   async save(bytes) {
     if (!this.handle) return false;
     const handle = this.handle;
+    if (!(await this.permitted(handle))) {
+      throw new Error(`this browser was not allowed to write ${handle.name}`);
+    }
     let now = null;
     try {
       now = await handle.getFile();
@@ -79,6 +94,16 @@ export class FileHandles {
     }
     await this.write(handle, bytes);
     return true;
+  }
+
+  // A handle kept from an earlier visit is the page's to write again only
+  // when the browser allows it: it asks the user (Save's key or click lets
+  // it ask).
+  async permitted(handle) {
+    if (typeof handle.queryPermission !== 'function') return true;
+    const mode = { mode: 'readwrite' };
+    if ((await handle.queryPermission(mode)) === 'granted') return true;
+    return (await handle.requestPermission(mode)) === 'granted';
   }
 
   // Save As: a new file of the user's choice, kept for the next Save:
@@ -109,5 +134,6 @@ export class FileHandles {
       throw error;
     }
     this.modified = (await handle.getFile()).lastModified;
+    if (handle === this.handle) this.remember();
   }
 }

@@ -87,7 +87,7 @@ export class PainterPicture {
     const at = m._paint_picture_buffer(bitmap.width, bitmap.height);  // may grow the memory
     this.painter.core.heap.set(rgba, at);
     // The grid as the picture found it, for Accept's step and Cancel.
-    m._paint_stroke_begin();
+    this.painter.beginStroke();
     this.picture = { name, width: bitmap.width, height: bitmap.height, bitmap };
     // The view the picture's shape, so that a point on it is a pixel of it.
     const view = $('paint-picture-view');

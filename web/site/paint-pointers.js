@@ -74,7 +74,7 @@ export class PainterPointers {
       id: event.pointerId, tool, value, start: [a, b], last: [a, b], m,
       pick: (pa, pb) => this.pick(pa, pb),
     };
-    m._paint_stroke_begin();
+    painter.beginStroke();
     if (tool.begin(this.stroke, a, b) || !tool.picks) painter.changed();
   }
 

@@ -1,18 +1,43 @@
 // The file's records: the list (number, name, a small picture, the cells
 // it draws, the one the viewer loads and why) and its changes (add,
 // duplicate, delete, move, rename), each an undo step. Each record keeps
-// its own undo history while the page is open; Undo takes back whichever
-// came last, the record's step or the file's change.
-import { $, CELLS, NO_PIXEL, SIDE } from './paint-core.js';
-import { History, tick } from './paint-history.js';
+// its own undo history; Undo takes back whichever came last, the record's
+// step or the file's change. All of it is kept in storage with the file
+// (paint-store.js), checked by the module before it is used again.
+import { $, CELLS, NO_PIXEL, Packer, SIDE } from './paint-core.js';
+import { advance, History, tick } from './paint-history.js';
 
-// The module's numbers for the changes (paint_change_records).
-const CHANGES = { add: 0, duplicate: 1, delete: 2, up: 3, down: 4 };
-// Changes of the file kept for Undo: each holds the file as it was, so a
-// big file keeps fewer.
-const STEP_LIMIT = 100;
-const STEP_BYTES = 64 * 1024 * 1024;
+// The module's numbers for the changes (paint_change_records; a rename is
+// the one after them, as StoredState.h packs it).
+const CHANGES = { add: 0, duplicate: 1, delete: 2, up: 3, down: 4, rename: 5 };
 const LISTED = 60;       // records listed around the one painted
+
+// The shape of what storage keeps of the records, as this page writes it;
+// its counts, lengths and files are the module's to check.
+const isId = (value) => Number.isSafeInteger(value) && value >= 0 && value < 0xFFFFFFFE;
+const isIds = (value) => Array.isArray(value) && value.every(isId);
+const isStamps = (value, length) => Array.isArray(value) && value.length === length &&
+  value.every(Number.isFinite);
+const isObject = (value) => value !== null && typeof value === 'object';
+
+function isStep(step) {
+  return isObject(step) && Object.hasOwn(CHANGES, step.name) && Number.isFinite(step.stamp) &&
+    isIds(step.ids) && isObject(step.before) && isId(step.before.editing) &&
+    isIds(step.before.ids) &&
+    (step.name !== 'rename' || (typeof step.text === 'string' && isId(step.id)));
+}
+
+function isStored(kept) {
+  return isObject(kept) && isIds(kept.ids) && isId(kept.next) && Array.isArray(kept.histories) &&
+    kept.histories.every((h) => isObject(h) && isId(h.id) && isId(h.index) &&
+                         Array.isArray(h.states) && isStamps(h.stamps, h.states.length)) &&
+    Array.isArray(kept.done) && kept.done.every(isStep) &&
+    Array.isArray(kept.undone) && kept.undone.every(isStep) &&
+    // The painted steps' ids are storage's own, never the module's.
+    isObject(kept.painted) && Array.isArray(kept.painted.ids) &&
+    kept.painted.ids.every(Number.isSafeInteger) &&
+    isStamps(kept.painted.stamps, kept.painted.ids.length);
+}
 
 export class PainterRecords {
   constructor(painter) {
@@ -22,6 +47,7 @@ export class PainterRecords {
     this.done = [];              // the file's changes Undo takes back, the last last
     this.undone = [];            // and those Redo makes again
     this.nextId = 1;
+    this.left = new Map();       // id -> when the record was left, for the bound
   }
 
   get core() { return this.painter.core; }
@@ -29,13 +55,101 @@ export class PainterRecords {
   get canRedo() { return this.undone.length > 0; }
   get editing() { return this.core.m._paint_editing(); }
 
-  // A file opened anew (or another tab's): every record's history starts again.
+  // A file opened anew (or records storage did not keep): every record's
+  // history starts again.
   forget() {
     const count = this.core.m._paint_record_count();
     this.ids = Array.from({ length: count }, () => this.nextId++);
     this.histories.clear();
+    this.left.clear();
     this.done = [];
     this.undone = [];
+  }
+
+  // At the start, unless storage gave the records of the file.
+  ensure() {
+    if (this.ids.length !== this.core.m._paint_record_count()) this.forget();
+  }
+
+  // -- in storage -----------------------------------------------------------
+
+  // What storage keeps of the records, within the module's bound: the
+  // oldest states of the records left longest ago go first.
+  stored() {
+    const m = this.core.m;
+    let bytes = 0;
+    for (const history of this.histories.values()) bytes += history.states.length * CELLS;
+    const oldest = [...this.histories.keys()].sort((x, y) => this.left.get(x) - this.left.get(y));
+    for (const id of oldest) {
+      const history = this.histories.get(id);
+      while (bytes > m._paint_record_history_bytes() && history.index > 0) {
+        history.drop();
+        bytes -= CELLS;
+      }
+    }
+    return {
+      ids: this.ids.slice(), next: this.nextId,
+      histories: [...this.histories].map(([id, h]) => ({
+        id, index: h.index, states: h.states, stamps: h.stamps, left: this.left.get(id) || 0 })),
+      done: this.done, undone: this.undone,
+    };
+  }
+
+  // What storage gave back (with the painted history's stamps, by its
+  // steps' ids), for the file the module now holds: taken if the module
+  // finds it whole, else '' and the words for what did not check.
+  adopt(kept, history) {
+    if (!isStored(kept)) return 'the records\' part is not as this page writes it';
+    this.core.put(this.pack(kept));
+    if (!this.core.m._paint_check_records()) return this.core.text();
+    this.ids = kept.ids.slice();
+    // Lists of any length: no spread into Math.max's arguments.
+    const most = (list, from) => list.reduce((a, b) => Math.max(a, b), from);
+    this.nextId = most(kept.ids, kept.next - 1) + 1;
+    this.histories = new Map(kept.histories.map((h) => {
+      const restored = new History(h.states, h.index, h.states.map(() => null),
+                                   this.core.m._paint_step_limit());
+      restored.stamps = h.stamps.slice();
+      return [h.id, restored];
+    }));
+    this.left = new Map(kept.histories.map((h) => [h.id, Number.isFinite(h.left) ? h.left : 0]));
+    this.done = kept.done;
+    this.undone = kept.undone;
+    let latest = most([...kept.done, ...kept.undone].map((step) => step.stamp), 0);
+    latest = most(kept.painted.stamps, most([...this.left.values()], latest));
+    for (const h of kept.histories) latest = most(h.stamps, latest);
+    advance(latest);
+    // The painted record's steps after the file was last stored whole came
+    // after every change of its records.
+    const at = new Map(kept.painted.ids.map((id, i) => [id, kept.painted.stamps[i]]));
+    history.stamps = history.ids.map((id) => (at.has(id) ? at.get(id) : tick()));
+    return '';
+  }
+
+  pack(kept) {
+    const absent = this.core.m._paint_packed_absent() >>> 0;
+    const packer = new Packer(absent);
+    packer.numbers(kept.ids);
+    packer.number(kept.histories.length);
+    for (const h of kept.histories) {
+      packer.number(h.id);
+      packer.number(h.index);
+      packer.number(h.states.length);
+      for (const state of h.states) packer.value(state);
+    }
+    packer.number(kept.done.length);
+    packer.number(kept.undone.length);
+    for (const step of [...kept.done, ...kept.undone]) {
+      const rename = step.name === 'rename';
+      packer.number(CHANGES[step.name]);
+      packer.number(rename ? step.id : absent);
+      packer.number(step.before.editing);
+      packer.numbers(step.before.ids);
+      packer.numbers(step.ids);
+      packer.value(step.before.bytes);
+      packer.value(rename ? new TextEncoder().encode(step.text) : null);
+    }
+    return packer.bytes();
   }
 
   wire() {
@@ -57,11 +171,18 @@ export class PainterRecords {
     this.enter();
   }
 
-  leave() { this.histories.set(this.ids[this.editing], this.painter.history); }
+  leave() {
+    const id = this.ids[this.editing];
+    this.histories.set(id, this.painter.history);
+    this.left.set(id, tick());
+  }
 
   // The history of the record now painted; storage gets the whole state.
+  // The selection goes: its rectangle was chosen over another record's
+  // cells, and Delete, the arrows and the flips would act on it here.
   enter() {
     const painter = this.painter;
+    this.core.m._paint_select_none();
     const id = this.ids[this.editing];
     const pixels = this.core.pixels();
     const kept = this.histories.get(id);
@@ -121,15 +242,20 @@ export class PainterRecords {
         last.stamp > this.painter.history.undoStamp()) {
       last.text = text;
       this.painter.dirty = true;
-      return;
+    } else {
+      this.push({ name: 'rename', id, text, before, ids: this.ids.slice(), stamp: tick() });
     }
-    this.push({ name: 'rename', id, text, before, ids: this.ids.slice(), stamp: tick() });
+    this.painter.storage.keepRecords();
   }
 
+  // A change of the file kept for Undo; each holds the file as it was, so a
+  // big file keeps fewer (the module's bounds, which storage is checked by).
   push(step) {
+    const m = this.core.m;
     this.done.push(step);
     let bytes = this.done.reduce((sum, kept) => sum + kept.before.bytes.length, 0);
-    while (this.done.length > 1 && (this.done.length > STEP_LIMIT || bytes > STEP_BYTES)) {
+    while (this.done.length > 1 && (this.done.length > m._paint_file_change_limit() ||
+                                    bytes > m._paint_file_change_bytes())) {
       bytes -= this.done.shift().before.bytes.length;
     }
     this.undone = [];

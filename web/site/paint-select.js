@@ -79,6 +79,12 @@ export class PainterSelection {
     return width ? { a, b, width, height } : null;
   }
 
+  // The selection as area() gave it (null: none), as Undo brings it back.
+  restore(area) {
+    if (area) this.m._paint_select(area.a, area.b, area.a + area.width - 1, area.b + area.height - 1);
+    else this.m._paint_select_none();
+  }
+
   choose(change) {
     change();
     this.painter.views.drawGrid();

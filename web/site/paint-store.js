@@ -8,7 +8,7 @@
 // Everything read back is checked by the module (paint_restore_state)
 // before any of it is used.
 import { History } from './paint-history.js';
-import { $, NAME_BYTES, RECORD } from './paint-core.js';
+import { $, NAME_BYTES, Packer, RECORD } from './paint-core.js';
 
 const NAME = 'scfview-painter';
 const RETRY_FIRST = 500;  // ms before a failed write is written again
@@ -41,6 +41,28 @@ function stepIds(meta) {
     return Array.from({ length: meta.count }, (_, i) => meta.first + i);
   }
   return null;
+}
+
+// The file's handle (paint-handle.js) as this page stores it, or null.
+function storedHandle(value) {
+  const ok = value && typeof value === 'object' && globalThis.FileSystemFileHandle &&
+    value.handle instanceof FileSystemFileHandle && Number.isFinite(value.modified);
+  return ok ? { handle: value.handle, modified: value.modified } : null;
+}
+
+// The handle kept with the file, or none with a file that has none. A
+// handle the browser cannot store is left out: the work is kept all the same.
+function putHandle(kv, { handle, modified }) {
+  if (!handle) {
+    kv.delete('handle');
+    return;
+  }
+  try {
+    kv.put({ handle, modified }, 'handle');
+  } catch (error) {
+    if (error.name !== 'DataCloneError') throw error;
+    kv.delete('handle');
+  }
 }
 
 function usable(meta) {
@@ -108,7 +130,9 @@ export class Store {
     const tx = this.db.transaction(['kv', 'steps'], 'readonly');
     const kv = tx.objectStore('kv');
     const steps = tx.objectStore('steps');
-    const [meta, sprite] = await Promise.all([request(kv.get('meta')), request(kv.get('sprite'))]);
+    const [meta, sprite, handle, records] = await Promise.all([
+      request(kv.get('meta')), request(kv.get('sprite')), request(kv.get('handle')),
+      request(kv.get('records'))]);
     const held = usable(meta) && meta.fileId !== undefined && meta.fileId === this.fileId;
     const file = held ? null : await request(kv.get('file'));
     if (meta === undefined && sprite === undefined && file === undefined) return null;
@@ -116,40 +140,23 @@ export class Store {
     const pixels = await Promise.all(ids.map((id) => (this.steps.has(id)
       ? this.steps.get(id) : request(steps.get(id)))));
     return { meta: meta && typeof meta === 'object' ? meta : {}, sprite, file, held, ids, pixels,
-             damaged: meta !== undefined && stepIds(meta) === null };
+             handle: storedHandle(handle), records, damaged: meta !== undefined && stepIds(meta) === null };
   }
 
   // The parts packed as the module's CheckStoredState reads them.
   pack(kept) {
     const m = this.core.m;
     const absent = m._paint_packed_absent() >>> 0;
-    const heldMark = m._paint_packed_held() >>> 0;
-    const values = [];
-    const number = (n) => values.push(new Uint32Array([n >>> 0]));
-    const value = (bytes) => {
-      if (isBytes(bytes)) {
-        number(bytes.length);
-        values.push(bytes);
-      } else {
-        number(absent);
-      }
-    };
+    const packer = new Packer(absent);
     const { meta } = kept;
-    number(isCount(meta.editing) && meta.editing < absent ? meta.editing : absent);
-    number(isCount(meta.index) && meta.index < absent ? meta.index : absent);
-    if (kept.held) number(heldMark);
-    else value(kept.file);
-    value(kept.sprite);
-    number(kept.damaged ? 0 : kept.pixels.length);
-    for (const pixels of kept.damaged ? [] : kept.pixels) value(pixels);
-    const length = values.reduce((sum, part) => sum + part.byteLength, 0);
-    const packed = new Uint8Array(length);
-    let at = 0;
-    for (const part of values) {
-      packed.set(new Uint8Array(part.buffer, part.byteOffset, part.byteLength), at);
-      at += part.byteLength;
-    }
-    return packed;
+    packer.number(isCount(meta.editing) && meta.editing < absent ? meta.editing : absent);
+    packer.number(isCount(meta.index) && meta.index < absent ? meta.index : absent);
+    if (kept.held) packer.number(m._paint_packed_held());
+    else packer.value(kept.file);
+    packer.value(kept.sprite);
+    packer.number(kept.damaged ? 0 : kept.pixels.length);
+    for (const pixels of kept.damaged ? [] : kept.pixels) packer.value(pixels);
+    return packer.bytes();
   }
 
   // Reads what is stored and has the module check it and paint what
@@ -184,7 +191,9 @@ export class Store {
     if (trouble) this.setAside(kept);
     // A file not the one the module held: another tab's, or this visit's first.
     const newFile = fileChecks && !kept.held;
-    return { history, meta: kept.meta, trouble, checks, newFile };
+    // The handle goes with the file it was kept with.
+    const handle = fileChecks ? kept.handle : null;
+    return { history, meta: kept.meta, trouble, checks, newFile, handle, records: kept.records };
   }
 
   limit() { return this.core.m._paint_step_limit(); }
@@ -195,7 +204,8 @@ export class Store {
     try {
       const tx = this.db.transaction(['kv'], 'readwrite');
       tx.objectStore('kv').put({ meta: kept.meta, sprite: kept.sprite, file: kept.file,
-                                 when: new Date().toISOString() }, 'set-aside');
+                                 records: kept.records, when: new Date().toISOString() },
+                               'set-aside');
     } catch {
       // Kept or not, the new state is written next.
     }
@@ -219,6 +229,13 @@ export class Store {
     this.pending.push({ kind: 'sprite', base: state.history.current(), record: state.sprite });
     this.meta = state.meta;
     this.unwritten(0);
+    this.flushSoon();
+  }
+
+  // An operation of its own (the file's handle), written with the next.
+  note(operation) {
+    this.pending.push(operation);
+    this.unwritten();
     this.flushSoon();
   }
 
@@ -337,6 +354,8 @@ export class Store {
         meta.editing = op.editing;
         meta.fileId = meta.next++;
         kv.put(op.file, 'file');
+        putHandle(kv, op);
+        kv.put({ ...op.records, painted: { ids: ids.slice(), stamps: op.stamps } }, 'records');
         sprite = op.record;
         this.fileId = meta.fileId;
       } else if (op.kind === 'step') {
@@ -351,6 +370,14 @@ export class Store {
         while (ids.length > this.limit() + 1) steps.delete(ids.shift());
         meta.index = ids.length - 1;
         sprite = withPixels(sprite, merged);
+      } else if (op.kind === 'records') {
+        // Of the painted record's steps, those stored by now.
+        const at = new Map(op.painted);
+        const painted = ids.filter((id) => at.has(id));
+        kv.put({ ...op.records, painted: { ids: painted, stamps: painted.map((id) => at.get(id)) } },
+               'records');
+      } else if (op.kind === 'handle') {
+        putHandle(kv, op);
       } else if (op.kind === 'undo' || op.kind === 'redo') {
         const index = meta.index + (op.kind === 'undo' ? -1 : 1);
         if (index < 0 || index >= ids.length) continue;
@@ -439,9 +466,14 @@ const KEPT_PARTS = ['the painter starts with a new sprite', 'the file is kept',
 
 // The painter's state in the store: read back at the start and whenever
 // another tab changes it, written after every change.
+// This tab, among the writers of the records.
+const TAB = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+
 export class PainterStorage {
   constructor(painter) {
     this.painter = painter;
+    this.recordsKey = null;  // of the records as this tab last wrote or read them
+    this.recordsWritten = 0;
     this.store = new Store({
       problem: (text) => this.say(text),
       fine: () => this.say(''),
@@ -496,7 +528,7 @@ export class PainterStorage {
   adopt(kept) {
     const painter = this.painter;
     const shownOf = () => [painter.history.index, painter.history.states.length, painter.dirty,
-                           painter.files.fileName];
+                           painter.files.fileName, painter.files.handles.handle];
     const before = painter.core.record();
     const shown = shownOf();
     this.adoptFile(kept);
@@ -525,13 +557,51 @@ export class PainterStorage {
                                    s.every((v, j) => v === stored.states[i][j]));
     if (same) local.ids = stored.ids;
     else painter.history = stored;
-    if (kept.newFile && painter.records) painter.records.forget();
+    if ((kept.checks & 1) === 0) painter.records.forget();
+    else if (kept.newFile || this.recordsKey !== (kept.records && kept.records.key)) {
+      this.adoptRecords(kept);
+    }
     if (typeof meta.dirty === 'boolean') painter.dirty = meta.dirty;
     if (typeof meta.fileName === 'string' && meta.fileName) painter.files.fileName = meta.fileName;
+    // A handle that is the same file as this tab's keeps this tab's object.
+    if ((kept.checks & 1) !== 0) this.adoptHandle(kept.handle);
     if (kept.trouble) {
       this.say(`What this browser kept of your work did not check (${kept.trouble}): ` +
                `it is set aside, and ${KEPT_PARTS[kept.checks & 3]}.`);
     }
+  }
+
+  // The records kept with the file: their histories and changes, if the
+  // module finds them whole; else they start again, and what was stored is
+  // set aside.
+  adoptRecords(kept) {
+    const { records } = this.painter;
+    this.recordsKey = kept.records && kept.records.key;
+    const trouble = kept.records === undefined ? ''
+      : records.adopt(kept.records, this.painter.history);
+    if (!trouble && kept.records !== undefined) return;
+    records.forget();
+    if (!trouble) return;
+    this.store.setAside(kept);
+    this.say(`What this browser kept of the file's records did not check (${trouble}): it is ` +
+             'set aside, and their undo histories start again.');
+    this.painter.history.operations.push({ kind: 'whole' });
+    this.keep();
+  }
+
+  async adoptHandle(kept) {
+    const { handles } = this.painter.files;
+    const mine = handles.handle;
+    if (kept && mine && kept.handle !== mine) {
+      const same = await mine.isSameEntry(kept.handle).catch(() => false);
+      if (same && handles.handle === mine) {
+        handles.modified = kept.modified;
+        return;
+      }
+    }
+    if (!kept && !mine) return;
+    handles.adopt(kept);
+    this.painter.files.showSaved();
   }
 
   // The tab's whole state, for storage that has none; every operation so
@@ -539,12 +609,31 @@ export class PainterStorage {
   whole() {
     const painter = this.painter;
     const { core, history } = painter;
+    const { handle, modified } = painter.files.handles;
     history.takeOperations();
     return {
       file: core.take(core.m._paint_file_bytes()), editing: core.m._paint_editing(),
       record: core.record(), states: history.states.slice(), index: history.index,
+      handle, modified, records: this.records(), stamps: history.stamps.slice(),
     };
   }
+
+  // The records as storage keeps them, under a key of this write's own, by
+  // which the other tabs know to read them again.
+  records() {
+    this.recordsKey = `${TAB}-${++this.recordsWritten}`;
+    return { ...this.painter.records.stored(), key: this.recordsKey };
+  }
+
+  // A change of the records that is not a whole state (a rename), with the
+  // painted record's steps' times by their stored ids.
+  keepRecords() {
+    const { history } = this.painter;
+    const painted = history.ids.map((id, i) => [id, history.stamps[i]]).filter(([id]) => id !== null);
+    this.store.note({ kind: 'records', records: this.records(), painted });
+  }
+
+  keepHandle(handle, modified) { this.store.note({ kind: 'handle', handle, modified }); }
 
   keep() {
     const painter = this.painter;

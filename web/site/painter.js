@@ -28,6 +28,7 @@ export class Painter {
     this.settings = { speed: 5, square: false, lost: false, lines: true, playing: true };
     this.dirty = false;       // changes not saved to a file
     this.history = new History();
+    this.selectedBefore = null;  // the selection as the change under way found it
     this.palette = [];        // the colours as CSS
     this.paletteRgb = [];
     this.builds = 0;          // of the sixteen frames, for tests and benchmarks
@@ -68,7 +69,7 @@ export class Painter {
     this.starting = 'the work kept in this browser could not be read back';
     await keeping;
     await this.storage.restore();
-    this.records.forget();
+    this.records.ensure();
     this.storage.wire();
     this.starting = 'its page could not be set up';
     this.applySettings();
@@ -126,22 +127,32 @@ export class Painter {
       this.storage.idle();  // what other tabs did meanwhile, now
       return false;
     }
-    this.history.push(this.core.pixels());
+    this.history.push(this.core.pixels(),
+                      { before: this.selectedBefore, after: this.selection.area() });
     this.dirty = true;
     this.changed();
     return true;
   }
 
+  // A stroke or another change begins: the grid and the selection as it
+  // finds them, for its step and its undo.
+  beginStroke() {
+    this.core.m._paint_stroke_begin();
+    this.selectedBefore = this.selection.area();
+  }
+
   // One whole change of a tool that is not a stroke (mirror, move, clear).
   act(change) {
-    this.core.m._paint_stroke_begin();
+    this.beginStroke();
     if (change()) this.commitStroke();
   }
 
   undo() {
     this.pointers.cancelStroke();
     if (this.records.undo() || !this.history.canUndo) return;
+    const { selected } = this.history;
     this.core.setPixels(this.history.undo());
+    if (selected) this.selection.restore(selected.before);
     this.edited();
   }
 
@@ -149,6 +160,8 @@ export class Painter {
     this.pointers.cancelStroke();
     if (this.records.redo() || !this.history.canRedo) return;
     this.core.setPixels(this.history.redo());
+    const { selected } = this.history;
+    if (selected) this.selection.restore(selected.after);
     this.edited();
   }
 
