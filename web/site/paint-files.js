@@ -128,6 +128,7 @@ export class PainterFiles {
 
   // The sheet and the GIF as scftool frames makes them.
   exportFrames(kind) {
+    this.painter.views.flush();
     const m = this.painter.core.m;
     const bytes = this.painter.core.take(kind === 'gif' ? m._paint_gif() : m._paint_sheet_png());
     const base = this.fileName.replace(/\.[^.]*$/, '') || 'sprite';
@@ -212,7 +213,9 @@ export class PainterFiles {
   }
 
   showSaved(justSaved = false) {
-    $('paint-saved').textContent = this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '';
+    const text = this.painter.dirty ? 'Not saved to a file' : justSaved ? 'Saved' : '';
+    // Set only when it changes: each setting lays the page out again.
+    if ($('paint-saved').textContent !== text) $('paint-saved').textContent = text;
     document.body.dataset.paintDirty = String(this.painter.dirty);
   }
 }

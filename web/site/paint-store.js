@@ -124,8 +124,8 @@ export class Store {
     }
   }
 
-  // Queues a write of the state; writes that pile up within one turn of
-  // the event loop go as one. A new file or a history reset sets `all`,
+  // Queues a write of the state; writes that pile up until the page is
+  // idle go as one. A new file or a history reset sets `all`,
   // and comes with the file.
   save(state, { all = false } = {}) {
     const pending = this.pending || { all: false, steps: new Set() };
@@ -138,7 +138,10 @@ export class Store {
     this.unwritten(1);
     if (this.scheduled) return;
     this.scheduled = true;
-    setTimeout(() => this.flush(), 0);
+    // When the page is idle, off the path of the frame that shows the
+    // change; within a second even on a page that is never idle.
+    if (globalThis.requestIdleCallback) requestIdleCallback(() => this.flush(), { timeout: 1000 });
+    else setTimeout(() => this.flush(), 0);
   }
 
   // Changes not yet in storage, on the page for tests: none once every

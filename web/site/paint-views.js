@@ -1,9 +1,16 @@
 // The painter's canvases: the grid, the frame sheet with the marks of the
 // cell under the pointer, the turning view; and which cell or frame pixel
 // the pointer is on.
+//
+// Nothing here draws when it is told of a change: changed(part) notes what
+// is out of date and asks for one animation frame, which rebuilds and draws
+// whatever piled up since the last, once, however many pointer samples or
+// changes came in between. With nothing changed no frame is asked for, and
+// the turning view steps on a timer of its own, one callback a step.
 import { inPainter } from './mode.js';
 import {
-  $, CELLS, FRAME_H, FRAME_W, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE, TURN_SCALE,
+  $, CELLS, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE,
+  TURN_SCALE,
 } from './paint-core.js';
 
 // Sets a canvas's size only when it changes: each setting clears it and
@@ -12,6 +19,14 @@ function sized(canvas, width, height) {
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
 }
+
+// Sets an element's text only when it changes: each setting makes the
+// page lay it out again.
+function setText(id, text) {
+  const element = $(id);
+  if (element.textContent !== text) element.textContent = text;
+}
+
 
 export class PainterViews {
   constructor(painter) {
@@ -27,7 +42,56 @@ export class PainterViews {
     this.hoverCells = [];       // the cells a frame pixel came from, marked on the grid
     this.hoverShows = false;    // whether the first of them shows there
     this.frame = 0;             // the turning view's frame
-    this.turning = false;       // whether the turning view steps
+    this.turning = 0;           // the turning view's timer, while it steps
+    this.stale = new Set();     // what the next animation frame draws: 'frames', 'grid', 'marks', 'turn'
+    this.asked = 0;             // that frame's request, while one is asked for
+    // The readouts' texts, set in the next animation frame: set from the
+    // pointer's handler, the page would be laid out again at the next
+    // move's first look at where the grid is, outside the frame's own
+    // layout.
+    this.readouts = new Map();
+  }
+
+  // A readout's text for the next animation frame.
+  say(id, text) {
+    this.readouts.set(id, text);
+    this.changed('readouts');
+  }
+
+  // -- the drawing loop -----------------------------------------------------------
+
+  // Notes that a part is out of date ('frames': the record changed, so the
+  // sixteen frames are rebuilt and every view drawn; 'grid', 'marks' or
+  // 'turn': that view alone) and asks for the next animation frame.
+  changed(part) {
+    this.stale.add(part);
+    if (!this.asked) this.asked = requestAnimationFrame(() => this.draw());
+  }
+
+  // Draws now what is out of date, for what needs the frames before the
+  // next animation frame (a file of them, a test).
+  flush() {
+    if (!this.asked) return;
+    cancelAnimationFrame(this.asked);
+    this.draw();
+  }
+
+  draw() {
+    this.asked = 0;
+    const stale = this.stale;
+    this.stale = new Set();
+    for (const [id, text] of this.readouts) setText(id, text);
+    this.readouts.clear();
+    // Where a cell lands does not change with the record: the marks are
+    // drawn only when the cell under the pointer does.
+    if (stale.has('marks')) this.drawMarks();
+    if (stale.has('frames')) {
+      this.painter.rebuild();
+      this.show();
+      return;
+    }
+    if (stale.has('grid')) this.drawGrid();
+    if (stale.has('turn')) this.drawTurn();
   }
 
   // The sheet's canvas, as large as the module's frames.
@@ -56,8 +120,8 @@ export class PainterViews {
       canvas.addEventListener('pointermove', (event) => this.showPixel(event, canvas));
       canvas.addEventListener('pointerleave', () => {
         this.hoverCells = [];
-        $('paint-where').textContent = '';
-        this.drawGrid();
+        this.say('paint-where', '');
+        this.changed('grid');
       });
     }
     $('paint-turn').addEventListener('click', () => $('paint-turn').focus());
@@ -68,7 +132,7 @@ export class PainterViews {
     this.painter.settings.playing = false;
     this.frame = (this.frame + by) % 16;
     this.painter.applySettings();
-    this.drawTurn();
+    this.changed('turn');
   }
 
   // -- drawing ----------------------------------------------------------------
@@ -82,7 +146,7 @@ export class PainterViews {
     canvas.width = canvas.height = this.cell * SIDE;
     canvas.style.width = canvas.style.height = `${(this.cell * SIDE) / ratio}px`;
     box.style.height = canvas.style.height;
-    this.drawGrid();
+    this.changed('grid');
   }
 
   // The cells as one picture of 30 x 30 (no pixel left clear), scaled to
@@ -173,13 +237,12 @@ export class PainterViews {
     g.imageSmoothingEnabled = false;
     g.drawImage(this.sheetPicture, 0, 0, canvas.width, canvas.height);
     this.shape(canvas, this.sheetPicture.width, this.sheetPicture.height);
-    this.drawMarks();
   }
 
   drawMarks() {
     const canvas = $('paint-marks');
     const g = canvas.getContext('2d');
-    sized(canvas, this.sheetPicture.width * SHEET_SCALE, this.sheetPicture.height * SHEET_SCALE);
+    sized(canvas, this.sheetPicture.width * MARKS_SCALE, this.sheetPicture.height * MARKS_SCALE);
     g.clearRect(0, 0, canvas.width, canvas.height);
     const marked = [];
     if (this.hoverCell >= 0) {
@@ -187,14 +250,14 @@ export class PainterViews {
       g.lineWidth = 1;
       places.forEach((p, k) => {
         if (p === OUTSIDE) return;
-        const x = ((k % SHEET_COLUMNS) * FRAME_W + (p % FRAME_W)) * SHEET_SCALE;
-        const y = (Math.floor(k / SHEET_COLUMNS) * FRAME_H + Math.floor(p / FRAME_W)) * SHEET_SCALE;
+        const x = ((k % SHEET_COLUMNS) * FRAME_W + (p % FRAME_W)) * MARKS_SCALE;
+        const y = (Math.floor(k / SHEET_COLUMNS) * FRAME_H + Math.floor(p / FRAME_W)) * MARKS_SCALE;
         // A ring round the pixel, light on dark, to be seen on any colour.
         for (const [colour, width] of [['#000000', 4], ['#ff55ff', 2]]) {
           g.strokeStyle = colour;
           g.lineWidth = width;
           g.beginPath();
-          g.arc(x + SHEET_SCALE / 2, y + SHEET_SCALE / 2, 2.5 * SHEET_SCALE, 0, 2 * Math.PI);
+          g.arc(x + MARKS_SCALE / 2, y + MARKS_SCALE / 2, 2.5 * MARKS_SCALE, 0, 2 * Math.PI);
           g.stroke();
         }
         marked.push(`${k + 1}:${p % FRAME_W},${Math.floor(p / FRAME_W)}`);
@@ -222,24 +285,25 @@ export class PainterViews {
   }
 
   // The turning view steps at its own speed, frames a second, while it
-  // plays and the painter shows; otherwise the page does no work for it.
+  // plays and the painter shows in a tab that is seen: a timer a step, and
+  // no callback at all while it is stopped or hidden. Whoever starts it
+  // again (a setting, the painter shown, the tab seen) calls turn().
   turn() {
-    if (this.turning || !this.painter.settings.playing || !inPainter()) return;
-    this.turning = true;
-    let last = performance.now();
-    const step = (now) => {
-      if (!this.painter.settings.playing || !inPainter()) {
-        this.turning = false;
-        return;
-      }
-      if (now - last >= 1000 / this.painter.settings.speed) {
-        last = now;
-        this.frame = (this.frame + 1) % 16;
-        this.drawTurn();
-      }
-      requestAnimationFrame(step);
+    if (this.turning || !this.painter.settings.playing || !inPainter() || document.hidden) return;
+    const step = () => {
+      this.turning = 0;
+      if (!this.painter.settings.playing || !inPainter() || document.hidden) return;
+      this.frame = (this.frame + 1) % 16;
+      this.changed('turn');
+      this.turning = setTimeout(step, 1000 / this.painter.settings.speed);
     };
-    requestAnimationFrame(step);
+    this.turning = setTimeout(step, 1000 / this.painter.settings.speed);
+  }
+
+  // Stops the turning view's timer (a new speed starts it again at once).
+  stopTurning() {
+    clearTimeout(this.turning);
+    this.turning = 0;
   }
 
   // -- where cells go -----------------------------------------------------------
@@ -254,18 +318,17 @@ export class PainterViews {
   showCell(a, b) {
     const inside = a >= 0 && a < SIDE && b >= 0 && b < SIDE;
     const cell = inside ? a * SIDE + b : -1;
-    if (!inside) {
-      $('paint-cell').textContent = '';
-    } else {
+    let text = '';
+    if (inside) {
       const value = this.painter.core.m._paint_value_at(a, b);
       const lost = this.lostCells && this.lostCells[cell];
-      let text = `Cell (${a}, ${b}): ${value === 0 ? 'no pixel' : `value ${value}`}`;
+      text = `Cell (${a}, ${b}): ${value === 0 ? 'no pixel' : `value ${value}`}`;
       if (lost) text += `; lost in ${this.framesOf(lost)}`;
-      $('paint-cell').textContent = text;
     }
+    this.say('paint-cell', text);
     if (cell !== this.hoverCell) {
       this.hoverCell = cell;
-      this.drawMarks();
+      this.changed('marks');
     }
   }
 
@@ -285,6 +348,7 @@ export class PainterViews {
     const y = Math.floor(((event.clientY - r.top) / r.height) * height);
     let cells = [];
     let where = '';
+    const before = `${this.hoverShows} ${this.hoverCells.join(' ')}`;
     if (x >= 0 && x < width && y >= 0 && y < height) {
       const k = onSheet ? Math.floor(y / FRAME_H) * SHEET_COLUMNS + Math.floor(x / FRAME_W) : this.frame;
       const px = x % FRAME_W, py = y % FRAME_H;
@@ -300,8 +364,8 @@ export class PainterViews {
                            : `from cell${count > 1 ? 's' : ''} ${named.join(', ')}` +
                              (shows ? `; ${named[0]} shows` : ''));
     }
-    $('paint-where').textContent = where;
+    this.say('paint-where', where);
     this.hoverCells = cells;
-    this.drawGrid();
+    if (`${this.hoverShows} ${cells.join(' ')}` !== before) this.changed('grid');
   }
 }

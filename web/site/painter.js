@@ -82,17 +82,23 @@ export class Painter {
 
   // -- after every change ---------------------------------------------------
 
-  // Rebuilds the sixteen frames from the record and shows everything again.
+  // The record changed: its sixteen frames are rebuilt and every view
+  // drawn at the next animation frame (paint-views.js), once for all the
+  // changes before it; the storage is written when the page is idle.
   changed({ keep = true, all = false } = {}) {
-    const m = this.core.m;
-    if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
-    document.body.dataset.paintBuilds = String(++this.builds);
-    document.body.dataset.paintMemory = String(this.core.heap.length);
-    this.views.show();
+    this.views.changed('frames');
     if (keep) {
       this.storage.keep(all);
       this.files.showSaved();
     }
+  }
+
+  // The sixteen frames from the record, for the views' next draw.
+  rebuild() {
+    const m = this.core.m;
+    if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
+    document.body.dataset.paintBuilds = String(++this.builds);
+    document.body.dataset.paintMemory = String(this.core.heap.length);
   }
 
   edited() {
@@ -169,6 +175,7 @@ export class Painter {
     this.applySettings();
     this.changed({ keep: false });
     this.storage.keep();
+    if (name === 'speed' || name === 'playing') this.views.stopTurning();
     this.views.turn();
   }
 
@@ -273,6 +280,7 @@ export class Painter {
     $('paint-lines').addEventListener('change', (event) => this.setting('lines', event.target.checked));
     document.addEventListener('keydown', (event) => this.key(event));
     window.addEventListener('resize', () => this.views.fit());
+    document.addEventListener('visibilitychange', () => this.views.turn());
     this.files.showFile();
   }
 }
