@@ -562,6 +562,56 @@ class KeysTest(PaintTest):
         self.assert_sheet(Sprite(), "stepping changes no cell")
 
 
+class IdleTest(PaintTest):
+    """What runs while nothing is painted, counted in a DevTools trace of
+    the page's main thread: animation-frame callbacks and timers."""
+
+    def callbacks(self, seconds):
+        """The animation-frame callbacks and the timers fired in SECONDS."""
+        done = len(self.page.events_of("Tracing.tracingComplete"))
+        collected = len(self.page.events_of("Tracing.dataCollected"))
+        self.page.send("Tracing.start", {"categories": "devtools.timeline,blink.user_timing",
+                                         "transferMode": "ReportEvents"})
+        self.page.evaluate("performance.mark('idle-watch')")
+        time.sleep(seconds)
+        self.page.send("Tracing.end")
+        deadline = time.monotonic() + 30
+        while len(self.page.events_of("Tracing.tracingComplete")) == done:
+            self.assertLess(time.monotonic(), deadline, "no tracingComplete")
+            time.sleep(0.05)
+        events = [e for chunk in self.page.events_of("Tracing.dataCollected")[collected:]
+                  for e in chunk["value"]]
+        mark = next(e for e in events if e.get("name") == "idle-watch")
+        main = [e for e in events if (e.get("pid"), e.get("tid")) == (mark["pid"], mark["tid"])]
+        return (sum(1 for e in main if e.get("name") == "FireAnimationFrame"),
+                sum(1 for e in main if e.get("name") == "TimerFire"))
+
+    def test_nothing_runs_while_the_turning_view_is_stopped_or_hidden(self):
+        self.open_painter()
+        time.sleep(1)  # the start's own after-work: storage, the cells' places
+        frames, timers = self.callbacks(2)
+        # Five steps a second: a timer a step, and a frame to draw each.
+        self.assertIn(timers, range(9, 12), "timers while it turns at 5 a second")
+        self.assertIn(frames, range(9, 12), "animation frames while it turns at 5 a second")
+        self.keys("t")
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(2), (0, 0), "while it is stopped")
+        self.keys("t")
+        self.page.evaluate("import('./mode.js').then((mode) => mode.setMode('view'))")
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(2), (0, 0), "while the painter is hidden")
+        # Pointer moves over the grid draw in the frame after them, once.
+        self.page.evaluate("import('./mode.js').then((mode) => mode.setMode('paint'))")
+        self.keys("t")
+        time.sleep(0.5)
+        frame = self.page.evaluate("document.getElementById('paint-turn').dataset.frame")
+        self.stroke([(a, 4) for a in range(10)])
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(1), (0, 0), "after a stroke")
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-turn').dataset.frame"), frame)
+
+
 def frame_pixels(sheet, colour=None):
     """For each frame of a 164 x 124 sheet: its pixels (x, y) that are drawn (in colour)."""
     frames = []
