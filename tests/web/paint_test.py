@@ -562,6 +562,86 @@ class KeysTest(PaintTest):
         self.assert_sheet(Sprite(), "stepping changes no cell")
 
 
+# The painter's messages at their longest, shown together for the sizes.
+LONG_MESSAGES = """(() => {
+  const say = (id, text) => { const e = document.getElementById(id); e.textContent = text; e.hidden = false; };
+  say('paint-note', 'Your work is not being kept in this browser (it could not be written: the ' +
+      'storage is full). Painting goes on; save to a file to keep it.');
+  say('paint-problem', 'Something went wrong in the painter (TypeError: x is undefined). ' +
+      'Save your sprite to a file, then reload the page.');
+  say('paint-loader', 'The viewer loads record 1, ship: the first record that draws a cell.');
+})()"""
+
+# Every element of the painter that shows, as [what, left, top, right, bottom].
+PAINTER_BOXES = """[...document.querySelectorAll('#painter *')].filter((e) => e.getClientRects().length &&
+  !e.closest('#paint-help')).map((e) => { const r = e.getBoundingClientRect();
+  return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; })"""
+
+
+class SizesTest(PaintTest):
+    def view(self, width, height, ratio=1, mobile=False):
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+
+    def test_the_whole_painter_fits_a_laptop_and_nothing_is_wider_than_a_phone(self):
+        for width, height, mobile in ((1280, 720, False), (1366, 768, False), (390, 844, True)):
+            with self.subTest(size=f"{width} x {height}"):
+                self.view(width, height, 3 if mobile else 1, mobile)
+                self.open_painter()
+                self.page.evaluate(LONG_MESSAGES)
+                self.settle()
+                scroll = self.page.evaluate("[document.documentElement.scrollWidth, "
+                                            "document.documentElement.scrollHeight]")
+                self.assertEqual(scroll[0], width, "wider than the screen")
+                if not mobile:
+                    self.assertEqual(scroll[1], height, "taller than the window")
+                for name, left, top, right, bottom in self.page.evaluate(PAINTER_BOXES):
+                    self.assertTrue(left >= 0 and right <= width + 0.01,
+                                    f"{name} is outside the screen: {left} to {right}")
+                    if not mobile:
+                        self.assertLessEqual(bottom, height + 0.01, f"{name} is below the fold")
+
+    def test_cells_are_whole_screen_pixels_at_every_pixel_ratio(self):
+        for n, ratio in enumerate((1, 1.25, 1.5, 2)):
+            with self.subTest(ratio=ratio):
+                self.view(1280, 720, ratio)
+                if n == 0:
+                    self.open_painter()
+                else:  # the painted sprite comes back
+                    self.leave("location.reload()")
+                    self.settle()
+                # Two colours and nothing between them: grid lines off (the
+                # setting comes back with the reload), no marks.
+                self.keys(*(["h"] if n == 0 else []), "4", "g")
+                self.stroke([(0, 0)])
+                self.keys("e", "l")
+                self.stroke([(0, 29), (29, 0)])
+                grid = self.page.evaluate("""(() => { const c = document.getElementById('paint-grid');
+                    const r = c.getBoundingClientRect();
+                    return [r.left, r.top, r.width, r.height, c.width]; })()""")
+                left, top, width, height, pixels = grid
+                for what, value in (("left", left), ("top", top)):
+                    self.assertAlmostEqual(value * ratio, round(value * ratio), delta=0.01,
+                                           msg=f"the grid's {what} edge is inside a screen pixel")
+                self.assertAlmostEqual(width * ratio, pixels, delta=0.01)
+                self.assertEqual(pixels % 30, 0, "cells of unequal width")
+                shot = self.page.send("Page.captureScreenshot", {"format": "png", "clip": {
+                    "x": left, "y": top, "width": width, "height": height, "scale": 1}})
+                path = os.path.join(self.work, f"grid-{ratio}.png")
+                with open(path, "wb") as f:
+                    f.write(base64.b64decode(shot["data"]))
+                shot_width, shot_height, channels, data = native.read_png(path, (2, 6))
+                self.assertEqual((shot_width, shot_height), (pixels, pixels))
+                # Inside the grid's outermost screen pixels, which the clip
+                # may share with the page round it.
+                colours = {tuple(data[(y * shot_width + x) * channels:][:3])
+                           for y in range(1, shot_height - 1) for x in range(1, shot_width - 1)}
+                rgb = lambda c: (native.PALETTE[c] >> 16, (native.PALETTE[c] >> 8) & 255,
+                                 native.PALETTE[c] & 255)
+                self.assertEqual(colours, {rgb(4), rgb(14)},
+                                 "colours between the cells': blurred edges")
+
+
 class IdleTest(PaintTest):
     """What runs while nothing is painted, counted in a DevTools trace of
     the page's main thread: animation-frame callbacks and timers."""

@@ -137,15 +137,31 @@ export class PainterViews {
 
   // -- drawing ----------------------------------------------------------------
 
+  // The grid as large as its room allows in whole screen pixels a cell,
+  // placed on a whole screen pixel, so that every cell's edges are sharp:
+  // on a desktop (the grid beside the rest) as tall as the window leaves
+  // it, on a phone as wide as the screen.
   fit() {
     const box = $('paint-grid').parentElement;
-    const ratio = window.devicePixelRatio || 1;
-    const room = Math.min(box.clientWidth, Math.max(window.innerHeight * 0.8, 150));
-    this.cell = Math.max(2, Math.floor((room * ratio) / SIDE));  // whole screen pixels
     const canvas = $('paint-grid');
+    const ratio = window.devicePixelRatio || 1;
+    const beside = matchMedia('(min-width: 900px)').matches;
+    canvas.style.marginLeft = canvas.style.marginTop = '0px';
+    const place = box.getBoundingClientRect();
+    const room = beside
+      ? Math.min($('painter').clientWidth * 0.55, window.innerHeight - (place.top + scrollY) - 8)
+      : Math.min(box.clientWidth, Math.max(window.innerHeight * 0.8, 150));
+    this.cell = Math.max(2, Math.floor((room * ratio) / SIDE));  // whole screen pixels
     canvas.width = canvas.height = this.cell * SIDE;
     canvas.style.width = canvas.style.height = `${(this.cell * SIDE) / ratio}px`;
     box.style.height = canvas.style.height;
+    if (beside) box.style.width = canvas.style.width;
+    else box.style.removeProperty('width');
+    // The rest of a screen pixel the box begins at, made up.
+    const at = box.getBoundingClientRect();
+    const rest = (v) => (Math.ceil(v * ratio - 0.001) - v * ratio) / ratio;
+    canvas.style.marginLeft = `${rest(at.left)}px`;
+    canvas.style.marginTop = `${rest(at.top)}px`;
     this.changed('grid');
   }
 
