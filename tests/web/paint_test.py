@@ -579,6 +579,10 @@ PAINTER_BOXES = """[...document.querySelectorAll('#painter *')].filter((e) => e.
 
 
 class SizesTest(PaintTest):
+    def tearDown(self):
+        self.page.send("Emulation.clearDeviceMetricsOverride")
+        super().tearDown()
+
     def view(self, width, height, ratio=1, mobile=False):
         self.page.send("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
@@ -601,6 +605,33 @@ class SizesTest(PaintTest):
                     if not mobile:
                         self.assertLessEqual(bottom, height + 0.01, f"{name} is below the fold")
 
+    def assert_crisp(self, ratio, shown, name):
+        """The grid on whole screen pixels, whole screen pixels a cell, and
+        in a screenshot only the colours SHOWN: no blurred edge."""
+        left, top, width, height, pixels = self.page.evaluate("""(() => {
+            const c = document.getElementById('paint-grid'); const r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, c.width]; })()""")
+        for what, value in (("left", left), ("top", top)):
+            self.assertAlmostEqual(value * ratio, round(value * ratio), delta=0.01,
+                                   msg=f"the grid's {what} edge is inside a screen pixel")
+        self.assertAlmostEqual(width * ratio, pixels, delta=0.01)
+        self.assertEqual(pixels % 30, 0, "cells of unequal width")
+        shot = self.page.send("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": left, "y": top, "width": width, "height": height, "scale": 1}})
+        path = os.path.join(self.work, f"{name}.png")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        shot_width, shot_height, channels, data = native.read_png(path, (2, 6))
+        self.assertEqual((shot_width, shot_height), (pixels, pixels))
+        # Inside the grid's outermost screen pixels, which the clip may
+        # share with the page round it.
+        colours = {tuple(data[(y * shot_width + x) * channels:][:3])
+                   for y in range(1, shot_height - 1) for x in range(1, shot_width - 1)}
+        rgb = lambda c: (native.PALETTE[c] >> 16, (native.PALETTE[c] >> 8) & 255,
+                         native.PALETTE[c] & 255)
+        self.assertEqual(colours, {rgb(c) for c in shown},
+                         f"{name}: colours between the cells': blurred edges")
+
     def test_cells_are_whole_screen_pixels_at_every_pixel_ratio(self):
         for n, ratio in enumerate((1, 1.25, 1.5, 2)):
             with self.subTest(ratio=ratio):
@@ -616,30 +647,50 @@ class SizesTest(PaintTest):
                 self.stroke([(0, 0)])
                 self.keys("e", "l")
                 self.stroke([(0, 29), (29, 0)])
-                grid = self.page.evaluate("""(() => { const c = document.getElementById('paint-grid');
-                    const r = c.getBoundingClientRect();
-                    return [r.left, r.top, r.width, r.height, c.width]; })()""")
-                left, top, width, height, pixels = grid
-                for what, value in (("left", left), ("top", top)):
-                    self.assertAlmostEqual(value * ratio, round(value * ratio), delta=0.01,
-                                           msg=f"the grid's {what} edge is inside a screen pixel")
-                self.assertAlmostEqual(width * ratio, pixels, delta=0.01)
-                self.assertEqual(pixels % 30, 0, "cells of unequal width")
-                shot = self.page.send("Page.captureScreenshot", {"format": "png", "clip": {
-                    "x": left, "y": top, "width": width, "height": height, "scale": 1}})
-                path = os.path.join(self.work, f"grid-{ratio}.png")
-                with open(path, "wb") as f:
-                    f.write(base64.b64decode(shot["data"]))
-                shot_width, shot_height, channels, data = native.read_png(path, (2, 6))
-                self.assertEqual((shot_width, shot_height), (pixels, pixels))
-                # Inside the grid's outermost screen pixels, which the clip
-                # may share with the page round it.
-                colours = {tuple(data[(y * shot_width + x) * channels:][:3])
-                           for y in range(1, shot_height - 1) for x in range(1, shot_width - 1)}
-                rgb = lambda c: (native.PALETTE[c] >> 16, (native.PALETTE[c] >> 8) & 255,
-                                 native.PALETTE[c] & 255)
-                self.assertEqual(colours, {rgb(4), rgb(14)},
-                                 "colours between the cells': blurred edges")
+                self.assert_crisp(ratio, {4, 14}, f"grid-{ratio}")
+
+
+
+class ZoomTest(SizesTest):
+    """Zoomed in a browser of its own: after the other sizes' pixel ratios,
+    headless Chromium's clipped screenshots of the same tab never came."""
+
+    test_the_whole_painter_fits_a_laptop_and_nothing_is_wider_than_a_phone = None
+    test_cells_are_whole_screen_pixels_at_every_pixel_ratio = None
+
+    def test_the_wheel_and_keys_zoom_about_the_cell_under_the_pointer(self):
+        self.view(1280, 720, 1.25)
+        self.open_painter()
+        self.keys("h", "4", "g")  # no grid lines: only the cells' colours show
+        self.stroke([(0, 0)])
+        size = self.page.evaluate("document.getElementById('paint-grid').width")
+        point = self.cell_point(20, 8)
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": point[0],
+                                                    "y": point[1]})
+        wheel = lambda dy: self.page.send("Input.dispatchMouseEvent", {
+            "type": "mouseWheel", "x": point[0], "y": point[1], "deltaX": 0, "deltaY": dy})
+        for _ in range(3):
+            wheel(-100)
+        self.settle()
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').dataset.zoom"),
+                         "4")
+        self.assertEqual(self.text("paint-cell"), "Cell (20, 8): value 4")
+        # The canvas stays as it was; its cells are four times as wide.
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').width"), size)
+        self.assertEqual(self.page.evaluate("[scrollX, scrollY]"), [0, 0], "the page scrolled")
+        self.keys("9", "p")
+        # Where the pointer is, not where the unzoomed grid had the cell.
+        self.mouse("mousePressed", point)
+        self.mouse("mouseReleased", point)
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 1, "y": 1})
+        self.settle()
+        self.assert_sheet(Sprite().filled(0, 0, 4).paint([(20, 8)], 9),
+                          "a click on the zoomed grid")
+        self.assert_crisp(1.25, {4, 9}, "zoomed")
+        self.keys("]", "[", "[", "[", "[")
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').dataset.zoom"),
+                         "1")
+        self.assertEqual(self.cell_point(20, 8), point, "zoomed out: the grid as it was")
 
 
 class IdleTest(PaintTest):

@@ -13,6 +13,10 @@ import {
   TURN_SCALE,
 } from './paint-core.js';
 
+// The most the grid zooms in: cells this many times as large as with the
+// whole grid in view.
+const ZOOM_MOST = 8;
+
 // Sets a canvas's size only when it changes: each setting clears it and
 // makes its pixels anew.
 function sized(canvas, width, height) {
@@ -31,9 +35,12 @@ function setText(id, text) {
 export class PainterViews {
   constructor(painter) {
     this.painter = painter;
-    this.cell = 0;              // screen pixels a cell of the grid
+    this.cell = 0;              // screen pixels a cell of the grid, zoomed
+    this.fitCell = 0;           // the same, the whole grid in view
+    this.zoom = 1;              // cells fitCell * zoom screen pixels wide
+    this.pan = [0, 0];          // where the zoomed grid's corner is on the canvas, screen pixels
     this.checker = null;        // the grid's backdrop, made for each size
-    this.lines = null;          // the grid's lines, made for each size
+    this.checkerCell = 0;       // the size it was made for
     this.cellsPicture = null;   // the cells at one pixel each
     this.cellsImage = null;
     this.sheetPicture = null;   // the sixteen frames at one pixel each
@@ -125,6 +132,11 @@ export class PainterViews {
       });
     }
     $('paint-turn').addEventListener('click', () => $('paint-turn').focus());
+    $('paint-grid').addEventListener('wheel', (event) => {
+      event.preventDefault();
+      this.zoomBy(event.deltaY < 0 ? 1 : -1, [event.clientX, event.clientY]);
+      this.showCell(...this.cellAt(event));
+    }, { passive: false });
   }
 
   // The turning view one frame on (step 1) or back (step 15), stopped.
@@ -151,9 +163,11 @@ export class PainterViews {
     const room = beside
       ? Math.min($('painter').clientWidth * 0.55, window.innerHeight - (place.top + scrollY) - 8)
       : Math.min(box.clientWidth, Math.max(window.innerHeight * 0.8, 150));
-    this.cell = Math.max(2, Math.floor((room * ratio) / SIDE));  // whole screen pixels
-    canvas.width = canvas.height = this.cell * SIDE;
-    canvas.style.width = canvas.style.height = `${(this.cell * SIDE) / ratio}px`;
+    this.fitCell = Math.max(2, Math.floor((room * ratio) / SIDE));  // whole screen pixels
+    this.cell = this.fitCell * this.zoom;
+    canvas.width = canvas.height = this.fitCell * SIDE;
+    canvas.style.width = canvas.style.height = `${(this.fitCell * SIDE) / ratio}px`;
+    this.pan = this.pan.map((v) => this.panned(v));
     box.style.height = canvas.style.height;
     if (beside) box.style.width = canvas.style.width;
     else box.style.removeProperty('width');
@@ -165,6 +179,30 @@ export class PainterViews {
     this.changed('grid');
   }
 
+  // A corner's place kept within the canvas: the grid always fills it.
+  panned(v) {
+    return Math.min(0, Math.max(this.fitCell * SIDE - this.cell * SIDE, v));
+  }
+
+  // The grid zoomed in (step 1) or out (-1), in whole screen pixels a
+  // cell, about the point (clientX, clientY) if given, else its middle:
+  // the cell under it stays under it.
+  zoomBy(step, point = null) {
+    const zoom = Math.min(ZOOM_MOST, Math.max(1, this.zoom + step));
+    if (zoom === this.zoom) return;
+    const canvas = $('paint-grid');
+    const r = canvas.getBoundingClientRect();
+    const at = point ? [((point[0] - r.left) / r.width) * canvas.width,
+                        ((point[1] - r.top) / r.height) * canvas.height]
+                     : [canvas.width / 2, canvas.height / 2];
+    const grown = zoom / this.zoom;
+    this.zoom = zoom;
+    this.cell = this.fitCell * zoom;
+    this.pan = this.pan.map((v, i) => this.panned(Math.round(at[i] - (at[i] - v) * grown)));
+    canvas.dataset.zoom = String(zoom);
+    this.changed('grid');
+  }
+
   // The cells as one picture of 30 x 30 (no pixel left clear), scaled to
   // whole screen pixels a cell over a checker (no pixel, so that black shows
   // as black), the grid lines over them; both made once for each size.
@@ -173,7 +211,7 @@ export class PainterViews {
     const g = canvas.getContext('2d');
     const s = this.cell;
     const size = s * SIDE;
-    if (!this.checker || this.checker.width !== size) this.makeBackdrop(s);
+    if (!this.checker || this.checkerCell !== s) this.makeBackdrop(g, s);
     const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
@@ -184,10 +222,20 @@ export class PainterViews {
       rgba[o + 3] = colours[i] === 0 ? 0 : 255;
     }
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
+    // The grid's corner where the zoom left it; all of it drawn, what is
+    // outside the canvas clipped.
+    g.setTransform(1, 0, 0, 1, this.pan[0], this.pan[1]);
     g.imageSmoothingEnabled = false;
-    g.drawImage(this.checker, 0, 0);
+    g.fillStyle = this.checker;
+    g.fillRect(0, 0, size, size);
     g.drawImage(this.cellsPicture, 0, 0, size, size);
-    if (this.painter.settings.lines && s >= 4) g.drawImage(this.lines, 0, 0);
+    if (this.painter.settings.lines && s >= 4) {
+      g.fillStyle = 'rgba(0, 0, 0, 0.45)';
+      for (let i = 1; i < SIDE; ++i) {
+        g.fillRect(i * s, 0, 1, size);
+        g.fillRect(0, i * s, size, 1);
+      }
+    }
     if (this.lostCells) {
       // A cross the bolder the more frames lose the cell.
       g.strokeStyle = '#ff2020';
@@ -213,39 +261,30 @@ export class PainterViews {
       const x = Math.floor(cell / SIDE) * s, y = (cell % SIDE) * s;
       g.strokeRect(x + g.lineWidth / 2, y + g.lineWidth / 2, s - g.lineWidth, s - g.lineWidth);
     });
+    g.setTransform(1, 0, 0, 1, 0, 0);
     canvas.dataset.hoverCells = this.hoverCells.join(' ');
+  }
+
+  // The checker of "no pixel" as a pattern of one cell, made for each size.
+  makeBackdrop(g, s) {
+    const half = Math.max(1, Math.floor(s / 2));
+    const tile = document.createElement('canvas');
+    tile.width = tile.height = s;
+    const c = tile.getContext('2d');
+    c.fillStyle = '#9a9a9a';
+    c.fillRect(0, 0, s, s);
+    c.fillStyle = '#6a6a6a';
+    c.fillRect(0, 0, half, half);
+    c.fillRect(half, half, s - half, s - half);
+    this.checker = g.createPattern(tile, 'repeat');
+    this.checkerCell = s;
+    this.cellsPicture ??= document.createElement('canvas');
+    this.cellsPicture.width = this.cellsPicture.height = SIDE;
+    this.cellsImage ??= new ImageData(SIDE, SIDE);
   }
 
   // The sheet as the frames are; the marks of the cell under the pointer
   // on a canvas of their own above it.
-  makeBackdrop(s) {
-    const size = s * SIDE;
-    const half = Math.max(1, Math.floor(s / 2));
-    this.checker = document.createElement('canvas');
-    this.checker.width = this.checker.height = size;
-    const c = this.checker.getContext('2d');
-    c.fillStyle = '#9a9a9a';
-    c.fillRect(0, 0, size, size);
-    c.fillStyle = '#6a6a6a';
-    for (let y = 0; y < size; y += s) {
-      for (let x = 0; x < size; x += s) {
-        c.fillRect(x, y, half, half);
-        c.fillRect(x + half, y + half, s - half, s - half);
-      }
-    }
-    this.lines = document.createElement('canvas');
-    this.lines.width = this.lines.height = size;
-    const l = this.lines.getContext('2d');
-    l.fillStyle = 'rgba(0, 0, 0, 0.45)';
-    for (let i = 1; i < SIDE; ++i) {
-      l.fillRect(i * s, 0, 1, size);
-      l.fillRect(0, i * s, size, 1);
-    }
-    this.cellsPicture ??= document.createElement('canvas');
-    this.cellsPicture.width = this.cellsPicture.height = SIDE;
-    this.cellsImage = new ImageData(SIDE, SIDE);
-  }
-
   drawSheet() {
     const canvas = $('paint-sheet');
     const g = canvas.getContext('2d');
@@ -325,10 +364,11 @@ export class PainterViews {
   // -- where cells go -----------------------------------------------------------
 
   cellAt(event) {
-    const r = $('paint-grid').getBoundingClientRect();
-    const a = Math.floor(((event.clientX - r.left) / r.width) * SIDE);
-    const b = Math.floor(((event.clientY - r.top) / r.height) * SIDE);
-    return [a, b];
+    const canvas = $('paint-grid');
+    const r = canvas.getBoundingClientRect();
+    const x = ((event.clientX - r.left) / r.width) * canvas.width - this.pan[0];
+    const y = ((event.clientY - r.top) / r.height) * canvas.height - this.pan[1];
+    return [Math.floor(x / this.cell), Math.floor(y / this.cell)];
   }
 
   showCell(a, b) {

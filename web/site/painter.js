@@ -259,6 +259,7 @@ export class Painter {
     else if (key === '+' || key === '=') this.setting('speed', Math.min(30, this.settings.speed + 1));
     else if (key === '-') this.setting('speed', Math.max(1, this.settings.speed - 1));
     else if (key === '?') this.help();
+    else if (key === ']' || key === '[') this.views.zoomBy(key === ']' ? 1 : -1);
     else done = false;
     if (done) event.preventDefault();
   }
