@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainFrames.h"
 #include "app/Globals.h"
 #include "app/Program.h"
 #include "platform/Graph.h"
@@ -19,18 +20,6 @@
 #include "sprite/LoadSprite.h"
 
 namespace {
-
-// Angle and the place of cell (0, 0) for the sixteen frames, as the frame
-// set is built.
-struct Placement {
-  int16_t angle, x, y;
-};
-const Placement kFrames[16] = {
-    {0, 100, 99},    {-23, 108, 96},   {-45, 116, 96},   {-67, 124, 96},
-    {0, 101, 100},   {-23, 108, 98},   {-45, 116, 96},   {-67, 123, 97},
-    {0, 100, 100},   {-23, 107, 97},   {-45, 115, 96},   {-67, 122, 96},
-    {-89, 129, 100}, {-111, 133, 103}, {-133, 134, 109}, {-155, 133, 114},
-};
 
 // A sprite with a colour in every one of its 900 cells.
 SpriteRecord FullSprite() {
@@ -144,48 +133,12 @@ void BM_BuildFrames(benchmark::State& state) {
 }
 
 // The floor for it: what the program asks for, as plain loops over a flat
-// 640 x 350 array. The file read whole, the same three sprite arrangements,
-// the same sine, cosine and rounding per cell, each frame's box copied out
-// and XORed back.
+// 640 x 350 array (PlainFrames.h).
 void BM_Floor_BuildFramesPlain(benchmark::State& state) {
   SetUpMachine();
-  static uint8_t screen[350][640];
-  static uint8_t frames[16][31][41];
+  static PlainFrames built;
   for (auto _ : state) {
-    SpriteRecord loaded;
-    int fd = ::open("test.SCF", O_RDONLY);
-    if (fd < 0 || ::read(fd, &loaded, sizeof loaded) != static_cast<ssize_t>(sizeof loaded)) {
-      std::abort();
-    }
-    ::close(fd);
-    int8_t cells[SpriteCells];
-    for (int k = 0; k < 16; ++k) {
-      for (int a = 0; a < SpriteSide; ++a) {
-        for (int b = 0; b < SpriteSide; ++b) {
-          int from = k < 4   ? CellIndex(a, b)
-                     : k < 8 ? CellIndex(29 - b, 29 - a)
-                             : CellIndex(a, 29 - b);
-          cells[CellIndex(a, b)] = loaded.Pixels[from];
-        }
-      }
-      double rad = kFrames[k].angle * DegToRad;
-      double s = std::sin(rad), c = std::cos(rad);
-      for (int a = 0; a < SpriteSide; ++a) {
-        for (int b = 0; b < SpriteSide; ++b) {
-          int8_t v = cells[CellIndex(a, b)];
-          if (v == 0) continue;
-          int x = kFrames[k].x + RoundHalfAway(a * c + b * s);
-          int y = kFrames[k].y + RoundHalfAway((b * c - a * s) * YScale);
-          if (x >= 0 && y >= 0 && x < 640 && y < 350) screen[y][x] = v & 15;
-        }
-      }
-      for (int row = 0; row < 31; ++row) {
-        for (int col = 0; col < 41; ++col) frames[k][row][col] = screen[95 + row][95 + col];
-      }
-      for (int row = 0; row < 31; ++row) {
-        for (int col = 0; col < 41; ++col) screen[95 + row][95 + col] ^= frames[k][row][col];
-      }
-    }
+    if (!BuildFramesPlain("test.SCF", built)) std::abort();
     benchmark::ClobberMemory();
   }
 }

@@ -3,8 +3,10 @@
 #  1. a whole headless run (start-up, load, sixteen frames, sixteen key
 #     steps, Escape) against starting and ending a minimal C++ program, with
 #     the peak memory of each; between them the minimal program linking
-#     libstdc++ (the floor of a C++ program on Debian's shared C++ library)
-#     and scfview --version (the process and its libraries, no machine);
+#     libstdc++ (the floor of a C++ program on Debian's shared C++ library),
+#     that floor building the sixteen frames as plain loops (the least a
+#     program showing them does) and scfview --version (the process and its
+#     libraries, no machine);
 #  2. scftool list on the same one-record file, against the same floor;
 #  3. scfview on a 100,000-record test.SCF whose empty name is last against
 #     reading the same file twice with cat, in one cat.
@@ -25,7 +27,8 @@ cd "$work/one"
 export SCFVIEW_DISPLAY=headless
 export SCFVIEW_KEYS="M M M M M M M M M M M M M M M M esc"
 "$bin/bench/process_timer" "$rounds" "$bin/bench/minimal_program" \
-  -- "$bin/bench/minimal_libstdcxx_program" -- "$bin/scfview" --version -- "$bin/scfview"
+  -- "$bin/bench/minimal_libstdcxx_program" -- "$bin/bench/frames_floor_program" \
+  -- "$bin/scfview" --version -- "$bin/scfview"
 
 echo "== scftool list vs minimal program, $rounds rounds"
 "$bin/bench/process_timer" "$rounds" "$bin/bench/minimal_program" \

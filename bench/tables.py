@@ -2,8 +2,10 @@
 """Turns the benchmarks' own output into bench/README.md's tables.
 
 Usage: bench/tables.py micro RESULTS.json   (scfview_bench --benchmark_format=json)
-       bench/tables.py process OUTPUT.txt   (bench/process-bench.sh)
-Each figure is printed with its floor from the same run and the ratio.
+       bench/tables.py process OUTPUT.txt [RESULTS.json]   (bench/process-bench.sh;
+           the micro benchmarks' results of the same run, for the frames' plain loops)
+Each figure is printed with its floor from the same run and the ratio; a
+figure whose floor is missing from the output is named as not taken.
 """
 import json
 import os
@@ -44,6 +46,8 @@ def micro(path):
         if name in t and floor in t:
             print(f"| {label} | {shown(t[name])} | {shown(t[floor])} ({floor_label}) | "
                   f"{t[name] / t[floor]:.2f} |")
+        else:
+            print(f"| {label} | not taken | ({floor_label}) | |")
 
 
 def command_label(command, section):
@@ -53,22 +57,25 @@ def command_label(command, section):
     if program == "scfview" and not rest:
         return ("`scfview`, 100,000 records, match last" if "100,000" in section
                 else "`scfview`, whole headless run")
+    if program == "frames_floor_program":
+        return "`frames_floor_program` (the C++ floor and the frames' plain loops)"
     if program == "cat":
         return f"`{program} {rest}` (the file twice)"
     return f"`{(program + ' ' + rest).strip()}`"
 
 
-def process(path):
+def process(path, micro_path=None):
     section = None
-    floor = headless = None  # median us and peak KiB of the C++ floor and the headless run
+    # Median us and peak KiB, by label, of the headless run and its floors.
+    figures = {}
     with open(path) as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("== "):
                 if " UTC, " in line:  # the date line
                     continue
+                print(f"{'' if section is None else chr(10)}{line[3:]}:\n")
                 section = line[3:]
-                print(f"\n{section}:\n")
                 continue
             if line.startswith("command "):
                 print("| command | median | lowest | ratio | peak memory | ratio |")
@@ -82,14 +89,34 @@ def process(path):
             label = command_label(command, section)
             print(f"| {label} | {float(median) / 1000:.2f} ms | "
                   f"{float(lowest) / 1000:.2f} ms | {ratio} | {int(peak):,} KiB | {peak_ratio} |")
-            if label == "`minimal_libstdcxx_program`":
-                floor = (float(median), int(peak))
-            elif label == "`scfview`, whole headless run" and floor:
-                headless = (float(median), int(peak))
-    if floor and headless:
-        print(f"\nThe headless run against `minimal_libstdcxx_program` (the C++ floor): "
-              f"time {headless[0] / floor[0]:.2f}, peak memory {headless[1] / floor[1]:.2f}.")
+            if section.startswith("headless"):
+                figures[label] = (float(median), int(peak))
+    headless_run_ratios(figures, micro_times(micro_path) if micro_path and
+                        os.path.exists(micro_path) else {})
+
+
+def headless_run_ratios(figures, micro):
+    """The headless run against the C++ floor, and against that floor with
+    the frames built as plain loops: as one process of the same run, and as
+    the floor's time plus the micro benchmarks' plain loops."""
+    run = figures.get("`scfview`, whole headless run")
+    floor = figures.get("`minimal_libstdcxx_program`")
+    frames = figures.get("`frames_floor_program` (the C++ floor and the frames' plain loops)")
+    if not (run and floor):
+        print("\nThe headless run against its floors: not taken.")
+        return
+    print(f"\nThe headless run against `minimal_libstdcxx_program` (the C++ floor): "
+          f"time {run[0] / floor[0]:.2f}, peak memory {run[1] / floor[1]:.2f}.")
+    against = []
+    if frames:
+        against.append(f"as one process (`frames_floor_program`) {run[0] / frames[0]:.2f}")
+    if "BM_Floor_BuildFramesPlain" in micro:
+        plain = micro["BM_Floor_BuildFramesPlain"]
+        against.append(f"as the floor's {floor[0] / 1000:.2f} ms and `BM_Floor_BuildFramesPlain`'s "
+                       f"{plain / 1000:.2f} ms {run[0] / (floor[0] + plain):.2f}")
+    print("Against the C++ floor with the frames' plain loops: " +
+          ("; ".join(against) if against else "not taken") + ".")
 
 
 if __name__ == "__main__":
-    {"micro": micro, "process": process}[sys.argv[1]](sys.argv[2])
+    {"micro": micro, "process": process}[sys.argv[1]](*sys.argv[2:])

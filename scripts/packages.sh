@@ -9,8 +9,8 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev)
 # The format check (scripts/check-format.sh): Debian's clang-format.
 FORMAT_PACKAGES=(clang-format)
 
-# scftool: GIF output.
-TOOL_PACKAGES=(libgif-dev)
+# scftool: GIF output; pictures in (PNG through libpng, GIF, JPEG, WebP).
+TOOL_PACKAGES=(libgif-dev libjpeg62-turbo-dev libwebp-dev)
 
 # Stress testing: the benchmarks (bench/) build with every preset so that they
 # cannot rot; the fuzz targets (fuzz/, scripts/fuzz.sh) need clang's libFuzzer.
@@ -34,6 +34,14 @@ TERMINAL_PACKAGES=(tmux xterm mlterm kitty libgl1-mesa-dri foot weston fonts-dej
 BUILD_PACKAGES+=(scdoc)
 INSTALL_PACKAGES=(dpkg-dev file lintian man-db)
 
-# The web page: built with emscripten (web/), tested in a headless chromium
-# driven from Python; scripts/run-web.sh serves it with Python.
-WEB_PACKAGES=(emscripten chromium python3 brotli)
+# The web page: built with emscripten (web/), its page.js bundled with esbuild,
+# tested in a headless chromium
+# driven from Python; scripts/run-web.sh serves it with Python, which checks
+# the site's Brotli copies with python3-brotli before it sends them. The
+# painter's downloads are also tested in Firefox ESR, over Marionette.
+WEB_PACKAGES=(emscripten esbuild chromium python3 brotli python3-brotli firefox-esr)
+
+# The engine tests (tests/engines): Godot 3's headless build loads the
+# SpriteFrames resources; Phaser, PixiJS and spine-core come from npm
+# (scripts/engine-packages.sh), run by Node.js and the web tests' chromium.
+ENGINE_PACKAGES=(godot3-server)

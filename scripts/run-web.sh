@@ -8,8 +8,8 @@ port=${1:-0}
 case "$port" in
   '' | *[!0-9]*) echo "usage: scripts/run-web.sh [PORT]  (a port number)" >&2; exit 2 ;;
 esac
-"$root/scripts/deps.sh" emscripten python3
+"$root/scripts/deps.sh" emscripten esbuild python3
 "$root/scripts/build.sh" default >/dev/null
 site="$root/build/default/web/site"
-[ -f "$site/scfview.wasm" ] || { echo "the web page was not built (is emscripten installed?)" >&2; exit 1; }
+[ -f "$site/scfview.wasm" ] || { echo "the web page was not built (are emscripten and esbuild installed?)" >&2; exit 1; }
 exec python3 "$root/web/serve.py" "$site" --port "$port"

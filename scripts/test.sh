@@ -8,6 +8,8 @@ source scripts/packages.sh
 scripts/deps.sh "${DOS_PACKAGES[@]}" "${TERMINAL_PACKAGES[@]}"
 scripts/deps.sh "${INSTALL_PACKAGES[@]}"  # the install and package tests
 scripts/deps.sh "${WEB_PACKAGES[@]}"      # the web page and its browser tests
+scripts/deps.sh "${ENGINE_PACKAGES[@]}"   # the engine tests
+command -v npm >/dev/null || scripts/deps.sh nodejs npm
 echo "== format" >&2
 scripts/check-format.sh
 for preset in default asan; do

@@ -21,8 +21,11 @@ string(SUBSTRING "${version}" 0 16 VERSION)
 set(FILES "${names}")
 configure_file("${TEMPLATE}" "${SITE}/service-worker.js" @ONLY)
 
+# Each copy made afresh or not at all: one left from an earlier build (made
+# with brotli where this build has none) holds another file's bytes.
 foreach(file IN LISTS files ITEMS service-worker.js)
   set(path "${SITE}/${file}")
+  file(REMOVE "${path}.gz" "${path}.br")
   execute_process(COMMAND "${GZIP}" -9 -n -k -f "${path}" RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "gzip failed on ${path}")

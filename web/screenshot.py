@@ -2,9 +2,10 @@
 """The README's pictures of the page: the site in headless Chromium, either
 the viewer on its first frame, or the ship sample opened in the painter, one
 cell under the pointer (its places marked in the sixteen frames) and the
-lost cells shown.
+lost cells shown, or the painter bringing in docs/painter.png, fitted with
+diffusion, at 1280 x 720.
 
-Usage: web/screenshot.py SITE OUT.png [viewer|painter]
+Usage: web/screenshot.py SITE OUT.png [viewer|painter|picture]
 """
 import base64
 import os
@@ -25,6 +26,18 @@ def shoot(page, out):
         f.write(base64.b64decode(shot["data"]))
 
 
+def bring_in(page, path):
+    """The picture opened in the painter, fitted with diffusion."""
+    page.send("Emulation.setDeviceMetricsOverride",
+              {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    document = page.send("DOM.getDocument")["root"]["nodeId"]
+    node = page.send("DOM.querySelector", {"nodeId": document, "selector": "#paint-file"})["nodeId"]
+    page.send("DOM.setFileInputFiles", {"nodeId": node, "files": [os.path.abspath(path)]})
+    page.wait_for("document.body.dataset.paintPicture == 'open'")
+    page.evaluate("""(() => { const dither = document.getElementById('paint-dither');
+        dither.value = '2'; dither.dispatchEvent(new Event('input')); })()""")
+
+
 def main():
     site, out = sys.argv[1], sys.argv[2]
     what = sys.argv[3] if len(sys.argv) > 3 else "painter"
@@ -43,6 +56,10 @@ def main():
             return
         page.evaluate("document.getElementById('paint').click()")
         page.wait_for("document.body.dataset.paint == 'ready'")
+        if what == "picture":
+            bring_in(page, os.path.join(HERE, "..", "docs", "painter.png"))
+            shoot(page, out)
+            return
         page.evaluate("document.getElementById('paint-lost').click()")
         box = page.evaluate("""(() => { const r = document.getElementById('paint-grid')
             .getBoundingClientRect(); return [r.left, r.top, r.width]; })()""")

@@ -4,17 +4,59 @@
 Usage: serve.py FOLDER [--port N]   (port 0, the default, takes a free one)
 Prints the address to open, then serves until interrupted. A file's Brotli
 or gzip copy beside it (FILE.br, FILE.gz, as the build writes them) is sent
-instead when the browser accepts that encoding.
+instead when the browser accepts that encoding and the copy holds FILE as it
+is now (a copy left from another build, or cut short, is never sent).
 """
 import argparse
 import email.utils
 import functools
+import gzip
+import http
 import http.server
 import os
 import sys
+import threading
+import zlib
 
-# The encodings of the copies, best first.
-ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+try:
+    import brotli  # Debian's python3-brotli; without it no Brotli copy is sent
+except ImportError:
+    brotli = None
+
+# The encodings of the copies, best first, each with its decoder.
+ENCODINGS = (("br", ".br", brotli.decompress if brotli else None),
+             ("gzip", ".gz", gzip.decompress))
+
+
+def signature(opened):
+    """What changes whenever an open file's bytes can have changed."""
+    stat = os.fstat(opened.fileno())
+    return (stat.st_dev, stat.st_ino, stat.st_size, stat.st_mtime_ns, stat.st_ctime_ns)
+
+
+class CopyCheck:
+    """Whether a compressed copy decodes to its file's bytes, decoded again
+    only when either file has changed since (one answer kept a pair)."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.known = {}  # (file, copy) -> (their signatures, the answer)
+
+    def holds(self, plain, copy, decode):
+        pair, state = (plain.name, copy.name), (signature(plain), signature(copy))
+        with self.lock:
+            known = self.known.get(pair)
+        if known and known[0] == state:
+            return known[1]
+        try:
+            same = decode(copy.read()) == plain.read()
+        except (OSError, EOFError, ValueError, zlib.error) + ((brotli.error,) if brotli else ()):
+            same = False
+        plain.seek(0)
+        copy.seek(0)
+        with self.lock:
+            self.known[pair] = (state, same)
+        return same
 
 
 def accepted_encodings(header):
@@ -48,25 +90,39 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
+        # No file name holds a NUL, and the file calls refuse one outright.
+        if "\0" in path:
+            self.send_error(http.HTTPStatus.BAD_REQUEST, "No such name")
+            return None
         if os.path.isfile(path):
             taken = accepted_encodings(self.headers.get("Accept-Encoding"))
-            for encoding, suffix in ENCODINGS:
-                if encoding in taken and os.path.isfile(path + suffix):
-                    return self.send_copy(path, path + suffix, encoding)
+            for encoding, suffix, decode in ENCODINGS:
+                if decode and encoding in taken:
+                    fresh = self.fresh_copy(path, path + suffix, decode)
+                    if fresh:
+                        return self.send_copy(path, *fresh, encoding)
         return super().send_head()
 
-    def send_copy(self, path, copy, encoding):
-        """The compressed copy of path, typed as path is."""
+    def fresh_copy(self, path, copy, decode):
+        """The copy, open, and the file's time, if the copy holds the file as
+        it is now; else None."""
         try:
-            body = open(copy, "rb")
+            with open(path, "rb") as plain:
+                body = open(copy, "rb")
+                if self.server.copies.holds(plain, body, decode):
+                    return body, os.fstat(plain.fileno()).st_mtime
+                body.close()
         except OSError:
-            return super().send_head()
-        size = os.fstat(body.fileno()).st_size
+            pass
+        return None
+
+    def send_copy(self, path, body, modified, encoding):
+        """The compressed copy of path, typed as path is."""
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", encoding)
-        self.send_header("Content-Length", str(size))
-        self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(path), usegmt=True))
+        self.send_header("Content-Length", str(os.fstat(body.fileno()).st_size))
+        self.send_header("Last-Modified", email.utils.formatdate(modified, usegmt=True))
         self.end_headers()
         return body
 
@@ -88,6 +144,7 @@ def make_server(folder, port=0, verbose=False):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     server.verbose = verbose
+    server.copies = CopyCheck()
     return server
 
 

@@ -6,9 +6,10 @@ every pointer move, no frames built) taken in the same run:
   - a pointer move to the screen: from the event's timeStamp to the
     presentation of the frame that shows it, from a DevTools trace
     (paint_latency.py), p50, p95 and p99 over SAMPLES moves at 1280 x 720,
-    the painter and the floor in turn, a stroke of 100 moves each; and the
-    handlers' own work;
-  - the sixteen frames rebuilt alone in the page, against the floor's draw;
+    the painter and the bare floor (paint-floor/?cell) in turn, a stroke of
+    100 moves each; and the handlers' own work;
+  - the sixteen frames rebuilt alone in the page, against the floor's draw,
+    each timed as its share of a batch of ten (the page's clock is coarse);
   - the turning view's frames while a 10 s stroke paints: long frames;
   - the first load to ready-to-paint, median of ROUNDS;
   - the download of a ?paint load and of what the painter needs, gzipped;
@@ -17,6 +18,8 @@ every pointer move, no frames built) taken in the same run:
 
 Usage: bench/web/paint-bench.py [SITE] [ROUNDS] [SAMPLES] [STROKES]
        (default build/default/web/site, 15, 500, 10000)
+Exits 1, naming them, when some figures could not be taken; the others are
+shown.
 """
 import gzip
 import os
@@ -38,22 +41,40 @@ const tick = (t) => { __frames.push(t); requestAnimationFrame(tick); };
 requestAnimationFrame(tick);
 """
 
-# The module's rebuild, N times, in the page; and the floor's draw N times.
+# The module's rebuild and the floor's draw, N times each in batches of
+# BATCH calls: the page's clock is coarse (100 us in a headless Chromium),
+# so a call of about its length is timed as a batch's share, never alone.
+BATCH = 10
 REBUILD = """import('./scfpaint.js').then(async ({ default: create }) => {
   const m = await create({ print() {}, printErr() {} });
   m._paint_start();
   const times = [];
-  for (let i = 0; i < %d; ++i) {
-    m._paint_line(i %% 30, 0, 29 - i %% 30, 29, 1 + i %% 15);
+  for (let i = 0; i < %d; i += %d) {
     const t = performance.now();
-    m._paint_build();
-    times.push(performance.now() - t);
+    for (let j = i; j < i + %d; ++j) {
+      m._paint_line(j %% 30, 0, 29 - j %% 30, 29, 1 + j %% 15);
+      m._paint_build();
+    }
+    times.push((performance.now() - t) / %d);
   }
   return times;
 })"""
 FLOOR_DRAW = """(() => { const times = [];
-  for (let i = 0; i < %d; ++i) { const t = performance.now(); floorDraw(); times.push(performance.now() - t); }
+  for (let i = 0; i < %d; i += %d) {
+    const t = performance.now();
+    for (let j = 0; j < %d; ++j) floorDraw();
+    times.push((performance.now() - t) / %d);
+  }
   return times; })()"""
+
+
+def batched(script, calls):
+    return script % (calls, BATCH, BATCH, BATCH)
+
+
+def ratio(figure, floor):
+    """figure / floor, or why there is none."""
+    return f"{figure / floor:5.2f}" if floor > 0 else "none (the floor is below the clock's resolution)"
 
 
 def percentile(values, p):
@@ -124,10 +145,10 @@ class Bench:
             row += 7
 
     def latency(self, samples):
-        """The painter's and the floor's moves, stroke by stroke in turn."""
-        rounds = max(1, round(samples / 100))
+        """The painter's and the bare floor's moves, stroke by stroke in turn."""
         return paint_latency.measure(lambda path, watch: self.page(path, watch, (1280, 720)),
-                                     self.close, ("?paint", "paint-floor/?cell"), 100, rounds)
+                                     self.close, ("?paint", "paint-floor/?cell"), 100,
+                                     max(1, round(samples / 100)))
 
     def long_frames(self, path, seconds=10):
         page = self.page(path)
@@ -174,6 +195,91 @@ class Bench:
         return sizes
 
 
+def row(what, values, floor):
+    m, fm = statistics.median(values), statistics.median(floor)
+    p, fp = percentile(values, 95), percentile(floor, 95)
+    print(f"{what:<34} median {m:6.2f} ms  p95 {p:6.2f} ms   floor {fm:6.2f} / {fp:6.2f} ms"
+          f"   ratio {ratio(m, fm)} / {ratio(p, fp)}")
+
+
+def take_figures(bench, rounds, samples, strokes):
+    """Each figure's measurement, in the order taken, and how it is shown."""
+
+    def ready():
+        bench.ready_time("?paint")  # warm-up: compile caches, the server
+        bench.ready_time("paint-floor/")
+        times = {"painter": [], "floor": []}
+        for _ in range(rounds):
+            times["painter"].append(bench.ready_time("?paint"))
+            times["floor"].append(bench.ready_time("paint-floor/"))
+        return times
+
+    def show_ready(times):
+        pm, fm = statistics.median(times["painter"]), statistics.median(times["floor"])
+        print(f"first load to ready, median of {rounds}: painter {pm:.1f} ms, floor {fm:.1f} ms, "
+              f"ratio {ratio(pm, fm).strip()}")
+
+    def latency():
+        return bench.latency(samples)
+
+    def show_latency(taken):
+        shown, handlers, lost = taken["?paint"]
+        floor_shown, floor_handlers, floor_lost = taken["paint-floor/?cell"]
+        print(f"pointer move to the screen at 1280 x 720, {len(shown)} moves (the floor "
+              f"{len(floor_shown)}; not presented: {lost} and {floor_lost}):")
+        ps, fps = ([percentile(v, p) for p in (50, 95, 99)] for v in (shown, floor_shown))
+        print(f"  event to presented frame  p50 {ps[0]:6.2f}  p95 {ps[1]:6.2f}  p99 {ps[2]:6.2f} ms"
+              f"   floor {fps[0]:6.2f} {fps[1]:6.2f} {fps[2]:6.2f} ms   ratio"
+              + "".join(ratio(p, fp) for p, fp in zip(ps, fps)))
+        row("  the handlers' work", handlers, floor_handlers)
+        for name, values in (("painter", shown), ("floor", floor_shown)):
+            within = sum(1 for t in values if t <= 1000 / 60) / len(values)
+            print(f"  {name}: {100 * within:.1f} % of the moves on screen within 16.7 ms of the "
+                  "event")
+
+    def rebuild():
+        page = bench.page("?paint", watch=False)
+        builds = page.evaluate(batched(REBUILD, 1000))
+        bench.close(page)
+        page = bench.page("paint-floor/", watch=False)
+        draws = page.evaluate(batched(FLOOR_DRAW, 1000))
+        bench.close(page)
+        return builds, draws
+
+    def show_rebuild(taken):
+        row(f"sixteen frames rebuilt, 1000 times (per call, in batches of {BATCH})", *taken)
+
+    def turning():
+        return bench.long_frames("?paint"), bench.long_frames("paint-floor/")
+
+    def show_turning(taken):
+        (frames, long, gap), (floor_frames, floor_long, floor_gap) = taken
+        print(f"turning view during a 10 s stroke: {frames} frames, {long} longer than 25 ms, "
+              f"median {gap:.1f} ms (floor: {floor_frames}, {floor_long}, {floor_gap:.1f} ms)")
+
+    def show_sizes(sizes):
+        viewer_only = {"scfview.wasm", "scfview.js", "samples/test.SCF"}
+        total = sum(sizes.values())
+        needed = sum(v for k, v in sizes.items() if k not in viewer_only)
+        print(f"?paint load, gzipped: {total / 1000:.1f} KB in {len(sizes)} files; what the "
+              f"painter needs (without the viewer's wasm, glue and sample): {needed / 1000:.1f} KB")
+        print("  " + ", ".join(f"{k} {v / 1000:.1f}"
+                               for k, v in sorted(sizes.items(), key=lambda kv: -kv[1])))
+
+    def show_memory(memory):
+        for n, heap, wasm in memory:
+            print(f"after {n} strokes: JS heap {heap / 1e6:.1f} MB, wasm memory {wasm / 1e6:.1f} MB")
+
+    return [
+        ("first load to ready", ready, show_ready, 3),
+        ("pointer move to the screen", latency, show_latency, 0),
+        ("sixteen frames rebuilt", rebuild, show_rebuild, 1),
+        ("turning view", turning, show_turning, 2),
+        ("download", bench.downloads, show_sizes, 4),
+        ("memory", lambda: bench.memory(strokes), show_memory, 5),
+    ]
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(ROOT, "build", "default", "web", "site"))
@@ -181,61 +287,28 @@ def main():
     samples = int(sys.argv[3]) if len(sys.argv) > 3 else 500
     strokes = int(sys.argv[4]) if len(sys.argv) > 4 else 10000
     bench = Bench(site)
+    figures = take_figures(bench, rounds, samples, strokes)
+    taken, missing = {}, []
     try:
-        bench.ready_time("?paint")  # warm-up: compile caches, the server
-        bench.ready_time("paint-floor/")
-        ready = {"painter": [], "floor": []}
-        for _ in range(rounds):
-            ready["painter"].append(bench.ready_time("?paint"))
-            ready["floor"].append(bench.ready_time("paint-floor/"))
-        latency = bench.latency(samples)
-        page = bench.page("?paint", watch=False)
-        rebuild = page.evaluate(REBUILD % 1000)
-        bench.close(page)
-        page = bench.page("paint-floor/", watch=False)
-        floor_draw = page.evaluate(FLOOR_DRAW % 1000)
-        bench.close(page)
-        frames, long, gap = bench.long_frames("?paint")
-        floor_frames, floor_long, floor_gap = bench.long_frames("paint-floor/")
-        sizes = bench.downloads()
-        memory = bench.memory(strokes)
+        # A figure that cannot be taken is named at the end; the others are
+        # still taken and shown.
+        for what, take, _, _ in figures:
+            try:
+                taken[what] = take()
+            except Exception as error:  # noqa: BLE001: any failure of one figure
+                missing.append(f"{what} ({type(error).__name__}: {error})")
     finally:
         bench.finish()
-
-    def row(what, values, floor):
-        m, fm = statistics.median(values), statistics.median(floor)
-        p, fp = percentile(values, 95), percentile(floor, 95)
-        print(f"{what:<34} median {m:6.2f} ms  p95 {p:6.2f} ms   floor {fm:6.2f} / {fp:6.2f} ms"
-              f"   ratio {m / fm:5.2f} / {p / fp:5.2f}")
-
-    shown, handlers, lost = latency["?paint"]
-    floor_shown, floor_handlers, floor_lost = latency["paint-floor/?cell"]
-    print(f"pointer move to the screen at 1280 x 720, {len(shown)} moves (the floor "
-          f"{len(floor_shown)}; not presented: {lost} and {floor_lost}):")
-    ps, fps = ([percentile(v, p) for p in (50, 95, 99)] for v in (shown, floor_shown))
-    print(f"  event to presented frame  p50 {ps[0]:6.2f}  p95 {ps[1]:6.2f}  p99 {ps[2]:6.2f} ms"
-          f"   floor {fps[0]:6.2f} {fps[1]:6.2f} {fps[2]:6.2f} ms"
-          f"   ratio {ps[0] / fps[0]:5.2f} {ps[1] / fps[1]:5.2f} {ps[2] / fps[2]:5.2f}")
-    row("  the handlers' work", handlers, floor_handlers)
-    for name, values in (("painter", shown), ("floor", floor_shown)):
-        within = sum(1 for t in values if t <= 1000 / 60) / len(values)
-        print(f"  {name}: {100 * within:.1f} % of the moves on screen within 16.7 ms of the event")
-    row("sixteen frames rebuilt, 1000 times", rebuild, floor_draw)
-    print(f"turning view during a 10 s stroke: {frames} frames, {long} longer than 25 ms, "
-          f"median {gap:.1f} ms (floor: {floor_frames}, {floor_long}, {floor_gap:.1f} ms)")
-    pm, fm = statistics.median(ready["painter"]), statistics.median(ready["floor"])
-    print(f"first load to ready, median of {rounds}: painter {pm:.1f} ms, floor {fm:.1f} ms, "
-          f"ratio {pm / fm:.2f}")
-    viewer_only = {"scfview.wasm", "scfview.js", "samples/test.SCF"}
-    total = sum(sizes.values())
-    needed = sum(v for k, v in sizes.items() if k not in viewer_only)
-    print(f"?paint load, gzipped: {total / 1000:.1f} KB in {len(sizes)} files; what the painter "
-          f"needs (without the viewer's wasm, glue and sample): {needed / 1000:.1f} KB")
-    print("  " + ", ".join(f"{k} {v / 1000:.1f}" for k, v in sorted(sizes.items(),
-                                                                  key=lambda kv: -kv[1])))
-    for n, heap, wasm in memory:
-        print(f"after {n} strokes: JS heap {heap / 1e6:.1f} MB, wasm memory {wasm / 1e6:.1f} MB")
+    for what, _, show, _ in sorted(figures, key=lambda figure: figure[3]):
+        if what in taken:
+            try:
+                show(taken[what])
+            except Exception as error:  # noqa: BLE001
+                missing.append(f"{what} ({type(error).__name__}: {error})")
+    for what in missing:
+        print(f"not taken: {what}", file=sys.stderr)
+    return 1 if missing else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -65,6 +65,20 @@ test_tree() {
     kill "$server"
     wait "$server" 2>/dev/null || true
     [[ "$page" == *"<title>scfview</title>"* ]] || fail "the installed site was not served at $address"
+    # scftool paint finds the installed site from its own place.
+    "$root/bin/scftool" paint "$work/painted.SCF" --no-browser >"$work/paint.out" 2>&1 &
+    server=$!
+    address=""
+    for _ in $(seq 100); do
+      address=$(grep -o 'http://127.0.0.1:[0-9]*/[0-9a-f]*/' "$work/paint.out" || true)
+      [ -n "$address" ] && break
+      sleep 0.1
+    done
+    page=$(python3 -c 'import sys, urllib.request; print(urllib.request.urlopen(sys.argv[1]).read().decode())' "$address" || true)
+    kill -INT "$server"
+    wait "$server" || fail "scftool paint did not end cleanly on Ctrl+C: $(cat "$work/paint.out")"
+    [[ "$page" == *"<title>scfview</title>"* ]] ||
+      fail "scftool paint did not serve the installed site: $(cat "$work/paint.out")"
   fi
   # Only the programs, their modules and data: nothing of the tests,
   # benchmarks or fuzz targets, nothing outside these folders.
@@ -170,7 +184,7 @@ test_package() {
   [[ "$(dpkg-deb -f "$deb" Description)" == *sprite* ]] || fail "Description"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  for library in libc6 libpng16-16 libgif7 zlib1g; do
+  for library in libc6 libpng16-16 libgif7 libjpeg62-turbo libwebp7 libwebpdemux2 zlib1g; do
     [[ "$depends" == *"$library "* ]] || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"

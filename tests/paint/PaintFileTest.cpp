@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "and 3 bytes over): not a sprite file"},
         SplitCase{"APicture", FileOf(0, 100, "\x89PNG\r\n\x1a\n"), 0,
                   "\"ship.SCF\" is 100 bytes, not a whole number of 941-byte records (0 whole and "
-                  "100 bytes over): not a sprite file; it is a PNG picture (scftool import makes "
-                  "a sprite of one)"}),
+                  "100 bytes over): not a sprite file; it looks like a PNG picture, but the "
+                  "browser could not decode it"}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 struct NameCase {

@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SpriteRecord& s) { return paint::FloodFill(s, 0, 0, 4); },
                  {{{0, 0}, 4}, {{0, 1}, 4}, {{0, 2}, -1}},
                  true},
+        // Black (16, -16) is a colour of its own, not the no pixel around it.
+        EditCase{"FillTellsBlackFromNoPixel",
+                 {{{0, 0}, 16}, {{0, 1}, -16}},
+                 [](SpriteRecord& s) { return paint::FloodFill(s, 0, 1, 4); },
+                 {{{0, 0}, 4}, {{0, 1}, 4}},
+                 true},
         EditCase{"FillWithItsOwnColour", kRing,
                  [](SpriteRecord& s) { return paint::FloodFill(s, 5, 5, 3); }, kRing, false},
         EditCase{"FillOffTheGrid",
@@ -246,9 +252,17 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
-TEST(ShownColour, IsTheLowFourBitsAndNoPixelForZeroAndMinusOne) {
-  const std::pair<int, int> cases[] = {{0, 0},  {-1, 0},  {1, 1},    {15, 15}, {16, 0},
-                                       {17, 1}, {-2, 14}, {127, 15}, {-128, 0}};
+TEST(ShownColour, IsTheLowFourBitsBlackIncludedAndNoPixelForZeroAndMinusOne) {
+  const std::pair<int, int> cases[] = {{0, paint::kNoPixel},
+                                       {-1, paint::kNoPixel},
+                                       {1, 1},
+                                       {15, 15},
+                                       {16, 0},
+                                       {17, 1},
+                                       {-2, 14},
+                                       {127, 15},
+                                       {-128, 0},
+                                       {-16, 0}};
   for (auto [value, shown] : cases) {
     EXPECT_EQ(paint::ShownColour(static_cast<int8_t>(value)), shown) << value;
   }

@@ -1,7 +1,9 @@
 // No output file is lost or half-written, and bad input writes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,29 @@ std::vector<std::string> RecordNames(const std::string& bytes) {
     names.push_back(bytes.substr(at + 1, static_cast<uint8_t>(bytes[at])));
   }
   return names;
+}
+
+// Sets or clears the file's immutable attribute, which no rename gets past,
+// root's neither; false with the reason where the file system or the
+// writer's rights do not allow it.
+bool SetImmutable(const std::string& path, bool immutable, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  if (!done) why = std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+// The frames of a folder, name by name.
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+  std::map<std::string, std::string> bytes;
+  for (const std::string& name : Entries(folder)) bytes[name] = ReadBytes(folder + "/" + name);
+  return bytes;
 }
 
 }  // namespace
@@ -180,6 +205,57 @@ TEST(NothingLost, AFrameSetCutShortIsTakenBack) {
     EXPECT_TRUE(ReadBytes(old / ("f/" + name)) == bytes) << name << " changed";
   }
   EXPECT_EQ(Entries(old / "f").size(), 16u);
+}
+
+// A frame that cannot be replaced when its turn comes, after frames 1 to 8
+// have taken their names: every old frame is put back, byte for byte, and
+// nothing else is left in the folder.
+TEST(NothingLost, AFrameThatCannotBeReplacedPutsEveryOldFrameBack) {
+  // Marked immutable (as root), scftool itself meets it.
+  {
+    SCOPED_TRACE("an immutable frame-09.png");
+    TempDir dir;
+    ASSERT_EQ(RunTool({"frames", kSample, "--dir", "f", "--scale", "2"}, dir.path()).exitCode, 0);
+    std::map<std::string, std::string> before = FolderBytes(dir / "f");
+    std::string why;
+    if (!SetImmutable(dir / "f/frame-09.png", true, why)) {
+      GTEST_SKIP() << "cannot mark a file immutable here (needs root): " << why;
+    }
+    RunResult r = RunTool({"frames", kSample, "--dir", "f", "--force"}, dir.path());
+    SetImmutable(dir / "f/frame-09.png", false, why);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("frame-09.png\": Operation not permitted"), std::string::npos) << r.err;
+    EXPECT_TRUE(FolderBytes(dir / "f") == before) << ::testing::PrintToString(Entries(dir / "f"));
+  }
+  // A folder put in frame 9's place once every file is whole (any user):
+  // swapped out, it is seen for what it is and goes back with the rest.
+  {
+    SCOPED_TRACE("a folder at frame-09.png after the checks");
+    TempDir dir;
+    static std::string folder;
+    folder = dir.path();
+    std::vector<host::OutputBytes> files;
+    for (int k = 1; k <= 16; ++k) {
+      std::string path = dir / ("frame-" + std::string(k < 10 ? "0" : "") + std::to_string(k));
+      WriteBytes(path, "old " + std::to_string(k));
+      files.push_back({path, "new " + std::to_string(k)});
+    }
+    std::map<std::string, std::string> before = FolderBytes(dir.path());
+    host::SetPlacingHookForTests([] {
+      std::remove((folder + "/frame-09").c_str());
+      mkdir((folder + "/frame-09").c_str(), 0755);
+    });
+    std::string error;
+    host::OutputResult result = host::WriteOutputFiles(files, true, error);
+    host::SetPlacingHookForTests(nullptr);
+    EXPECT_EQ(result, host::OutputResult::kFailed);
+    EXPECT_NE(error.find("frame-09\" is a folder"), std::string::npos) << error;
+    before.erase("frame-09");
+    std::map<std::string, std::string> after = FolderBytes(dir.path());
+    after.erase("frame-09");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Entries(dir.path()).size(), 16u);
+  }
 }
 
 TEST(NothingLost, AppendsAtTheSameTimeBothLand) {
@@ -374,7 +450,7 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
   const Case cases[] = {
       {{"import", "bad.txt", "--name", "a"}, "\"bad.txt\":5:30: 'G' is not"},
       {{"import", "short.txt", "--name", "a"}, "29 lines, not 30"},
-      {{"import", "fake.png", "--name", "a"}, "not a PNG file"},
+      {{"import", "fake.png", "--name", "a"}, "not a PNG, GIF, JPEG, WebP or text art"},
       {{"import", "cut.png", "--name", "a"}, "damaged or cut-short PNG"},
       {{"import", "wide.png", "--name", "a"}, "31 x 2 pixels, more than 30 x 30"},
       {{"import", "odd.png", "--name", "a", "--strict"}, "--strict refuses"},

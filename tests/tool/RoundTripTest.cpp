@@ -22,7 +22,76 @@ SpriteRecord Colourful(const std::string& name) {
 
 uint32_t Opaque(int colour) { return kDefaultPalette[colour] << 8 | 0xFF; }
 
+// Colourful with value in a band of cells crossing the others and on the
+// sprite's edges, where the frames turn it over other colours and the box's
+// border.
+SpriteRecord WithBand(int8_t value) {
+  SpriteRecord s = Colourful("band");
+  for (int i = 0; i < 30; ++i) {
+    SetCell(s, i, (i * 2) % 30, value);
+    SetCell(s, 0, i, value);
+    SetCell(s, 29, i, value);
+  }
+  return s;
+}
+
 }  // namespace
+
+TEST(RoundTrip, EveryValueDrawsTheSameFramesAfterExportAndImport) {
+  struct Case {
+    int8_t value;
+    bool blackDrawn;  // the frames differ from those without the band
+  };
+  const Case cases[] = {{16, true},   {-16, true}, {-2, false},
+                        {127, false}, {-1, false}, {0, false}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteSpriteFile(dir / "a.SCF", {WithBand(c.value)});
+    WriteSpriteFile(dir / "none.SCF", {WithBand(0)});
+    host::IndexedImage frames = FrameSheetOf(dir.path(), "a.SCF");
+    if (c.blackDrawn) {
+      // The fixture shows the fault: black cells left out change the frames.
+      EXPECT_NE(frames.pixels, FrameSheetOf(dir.path(), "none.SCF").pixels) << int{c.value};
+    }
+    for (const char* middle : {"a.txt", "a.png"}) {
+      SCOPED_TRACE(testing::Message() << int{c.value} << " through " << middle);
+      ASSERT_EQ(RunTool({"export", "a.SCF", "-o", middle}, dir.path()).exitCode, 0);
+      RunResult r = RunTool(
+          {"import", middle, "-o", "b.SCF", "--name", "band", "--strict", "--force"}, dir.path());
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(FrameSheetOf(dir.path(), "b.SCF").pixels, frames.pixels);
+      if (c.value == 16 || c.value == 0) {
+        EXPECT_EQ(ReadBytes(dir / "b.SCF"), ReadBytes(dir / "a.SCF"));
+      }
+    }
+  }
+}
+
+TEST(RoundTrip, BlackIsWrittenAsDrawnAndNoPixelAsNothing) {
+  TempDir dir;
+  SpriteRecord sprite = BlankSprite("b");
+  SetCell(sprite, 1, 0, 16);
+  SetCell(sprite, 2, 0, -16);
+  SetCell(sprite, 3, 0, static_cast<int8_t>(0xF0));
+  SetCell(sprite, 4, 0, -1);
+  SetCell(sprite, 5, 0, 15);
+  WriteSpriteFile(dir / "a.SCF", {sprite});
+  ASSERT_EQ(RunTool({"export", "a.SCF", "-o", "a.txt"}, dir.path()).exitCode, 0);
+  EXPECT_EQ(ReadBytes(dir / "a.txt").substr(0, 31), ".000.F........................\n");
+  ASSERT_EQ(RunTool({"export", "a.SCF", "-o", "a.png"}, dir.path()).exitCode, 0);
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = ReadRgbaPng(dir / "a.png", width, height);
+  ASSERT_EQ(width, 30);
+  const std::vector<uint32_t> firstRow(pixels.begin(), pixels.begin() + 6);
+  EXPECT_EQ(firstRow, (std::vector<uint32_t>{0, 0xFF, 0xFF, 0xFF, 0, 0xFFFFFFFF}));
+  // Text art's '0' is black, stored as 16; '.' no pixel.
+  WriteBytes(dir / "art.txt", ReadBytes(dir / "a.txt"));
+  ASSERT_EQ(RunTool({"import", "art.txt", "-o", "c.SCF", "--name", "b"}, dir.path()).exitCode, 0);
+  std::string bytes = ReadBytes(dir / "c.SCF");
+  const std::string firstColumns = {bytes[41 + CellIndex(0, 0)], bytes[41 + CellIndex(1, 0)],
+                                    bytes[41 + CellIndex(2, 0)], bytes[41 + CellIndex(4, 0)]};
+  EXPECT_EQ(firstColumns, std::string("\0\x10\x10\0", 4));
+}
 
 TEST(RoundTrip, TextArtAndPngComeBackTheSame) {
   TempDir dir;
@@ -76,7 +145,7 @@ TEST(RoundTrip, PngColoursMapToTheNearestPaletteColour) {
   };
   const Case cases[] = {
       {Opaque(12), 12, true},  {Opaque(1), 1, true},   {Opaque(15), 15, true},
-      {Opaque(0), 0, true},   // black is no pixel
+      {Opaque(0), 16, true},  // black is drawn
       {0x00000000, 0, true},  // transparent
       {0xFF000000, 0, true},  // transparent whatever its colour
       {0xF04040FF, 12, false}, {0x0000B0FF, 1, false}, {0xA0A0A0FF, 7, false},

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "PictureMaking.h"
+
 namespace tool_testing {
 
 using namespace testing_support;
@@ -20,17 +22,30 @@ RunResult RunTool(const std::vector<std::string>& args, const std::string& folde
 
 void WriteRgbaPng(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels) {
+  WriteBytes(path, PngOf(width, height, pixels));
+}
+
+std::vector<uint32_t> ReadRgbaPng(const std::string& path, int& width, int& height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> bytes;
-  for (uint32_t p : pixels) {
-    for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<uint8_t>(p >> shift));
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) << image.message;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    pixels.push_back(static_cast<uint32_t>(bytes[i]) << 24 | bytes[i + 1] << 16 |
+                     bytes[i + 2] << 8 | bytes[i + 3]);
   }
-  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr))
-      << image.message;
+  return pixels;
+}
+
+host::IndexedImage FrameSheetOf(const std::string& folder, const std::string& file) {
+  RunResult r = RunTool({"frames", file, "-o", file + ".frames.png", "--force"}, folder);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return ReadPicture(folder + "/" + file + ".frames.png");
 }
 
 std::string PngFromChunks(const std::vector<std::pair<std::string, std::string>>& chunks) {

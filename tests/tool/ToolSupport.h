@@ -15,6 +15,13 @@ testing_support::RunResult RunTool(const std::vector<std::string>& args, const s
 void WriteRgbaPng(const std::string& path, int width, int height,
                   const std::vector<uint32_t>& pixels);
 
+// Any PNG as 0xRRGGBBAA pixels, row by row, through libpng's own reading.
+std::vector<uint32_t> ReadRgbaPng(const std::string& path, int& width, int& height);
+
+// The sheet of sixteen frames scftool draws for folder/file, through the
+// viewer's own frame building.
+host::IndexedImage FrameSheetOf(const std::string& folder, const std::string& file);
+
 // A PNG file put together chunk by chunk (type and data each; the lengths
 // and checksums are added), for files no encoder would write.
 std::string PngFromChunks(const std::vector<std::pair<std::string, std::string>>& chunks);

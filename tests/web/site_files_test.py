@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The site's files as the three lists that name them say, against the
-files and their imports: web/CMakeLists.txt copies every file of
+files and their imports: web/CMakeLists.txt copies or bundles every file of
 web/site; index.html preloads every module the page's scripts import
-(and the viewer's program); paint.js asks at once for every module the
-painter imports that the page has not loaded already.
+(and the viewer's program), but for those a bundle holds; paint.js asks at
+once for every module the painter imports that the page has not loaded
+already.
 
 Usage: site_files_test.py SOURCE_DIR
 """
@@ -31,6 +32,11 @@ def copied_files():
     return set(found.group(1).split())
 
 
+def bundled_files():
+    """The files web/CMakeLists.txt has esbuild make, each with its imports."""
+    return set(re.findall(r'"\$\{ESBUILD_PROGRAM\}" (\S+) --bundle', read("web", "CMakeLists.txt")))
+
+
 def imports_of(name):
     """The modules a script imports, statically and by import()."""
     text = read("web", "site", name) if name in site_files() else ""
@@ -41,9 +47,10 @@ def imports_of(name):
 
 def static_closure(names):
     """The modules loaded with these, without them: every static import, on."""
-    seen, pending = set(), list(names)
+    seen, pending, bundled = set(), list(names), bundled_files()
     while pending:
-        for imported in imports_of(pending.pop())[0]:
+        name = pending.pop()
+        for imported in [] if name in bundled else imports_of(name)[0]:
             if imported not in seen:
                 seen.add(imported)
                 pending.append(imported)
@@ -66,7 +73,8 @@ def painter_list():
 
 class SiteFilesTest(unittest.TestCase):
     def test_the_build_copies_every_file_of_the_site(self):
-        self.assertEqual(copied_files(), site_files())
+        self.assertEqual(copied_files() | bundled_files(), site_files())
+        self.assertEqual(bundled_files(), {"page.js"})
 
     def test_the_page_preloads_what_its_scripts_import(self):
         entries = entry_scripts()
@@ -77,7 +85,8 @@ class SiteFilesTest(unittest.TestCase):
 
     def test_the_painter_asks_at_once_for_what_it_imports(self):
         painter = set(imports_of("paint.js")[1])
-        self.assertEqual(painter, {"painter.js"})
+        # The painter, and what keeps scftool paint running for a page it serves.
+        self.assertEqual(painter, {"painter.js", "paint-served.js"})
         wanted = (painter | static_closure(painter)) - static_closure(entry_scripts())
         self.assertEqual(painter_list(), wanted)
 

@@ -566,6 +566,51 @@ class OfflineTest(PageTest):
         self.press("right")
         self.assert_screen(expected.screen(3), "offline, a key")
 
+    def test_builds_at_two_paths_of_one_origin_keep_their_own_copies(self):
+        expected = self.native(keys=["right"])
+        folder = os.path.join(self.folders.name, "two-builds")
+        for build in ("a", "b"):
+            shutil.copytree(OPTIONS.site, os.path.join(folder, build))
+        self.new_build(os.path.join(folder, "b"), "x")
+        site = Site(folder)
+        self.origin = site.url
+        caches = "caches.keys().then((names) => names.sort())"
+        try:
+            for build in ("a", "b"):
+                self.page.navigate(f"{site.url}{build}/")
+                self.wait_settled()
+                self.page.wait_for("navigator.serviceWorker.controller?.scriptURL == "
+                                   f"'{site.url}{build}/service-worker.js'")
+            first = self.page.evaluate(caches)
+            self.assertEqual([name.split(" ")[1] for name in first],
+                             [f"{site.url}a/", f"{site.url}b/"], first)
+            # A new build at a/ replaces a/'s copy alone.
+            self.new_build(os.path.join(folder, "a"), "y")
+            self.page.navigate(f"{site.url}a/")
+            self.wait_settled()
+            self.page.wait_for(f"{caches}.then((names) => names.length == 2 && "
+                               f"names[0] != {json.dumps(first[0])})")
+            self.assertEqual(self.page.evaluate(caches)[1], first[1])
+        finally:
+            site.close()
+        self.page.send("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        for build in ("a", "b"):
+            self.page.navigate(f"{self.origin}{build}/?sample=test.SCF")
+            self.wait_settled(1)
+            self.assert_screen(expected.screen(1), f"{build}/ offline")
+
+    @staticmethod
+    def new_build(site, mark):
+        """The site's worker as another build's: its version's first digit
+        made mark, which no hex digit is."""
+        path = os.path.join(site, "service-worker.js")
+        with open(path) as f:
+            worker = f.read()
+        version = worker.split("const VERSION = '")[1][:16]
+        with open(path, "w") as f:
+            f.write(worker.replace(version, mark + version[1:]))
+
     def test_the_worker_keeps_every_file_of_the_build(self):
         with open(os.path.join(OPTIONS.site, "service-worker.js")) as f:
             worker = f.read()
@@ -577,7 +622,7 @@ class OfflineTest(PageTest):
                 if not relative.endswith((".gz", ".br")) and relative != "service-worker.js":
                     built.add(relative)
         self.assertEqual(kept, built | {"./"})
-        self.assertRegex(worker, r"const CACHE = 'scfview-[0-9a-f]{16}'")
+        self.assertRegex(worker, r"const VERSION = '[0-9a-f]{16}'")
         self.open()  # the page itself, for the checks every test makes
 
     def test_compressed_copies_when_accepted(self):
@@ -585,8 +630,7 @@ class OfflineTest(PageTest):
         import urllib.request
         with open(os.path.join(OPTIONS.site, "scfview.wasm"), "rb") as f:
             plain = f.read()
-        brotli = shutil.which("brotli") and os.path.exists(
-            os.path.join(OPTIONS.site, "scfview.wasm.br"))
+        brotli = serve.brotli and os.path.exists(os.path.join(OPTIONS.site, "scfview.wasm.br"))
         cases = [(None, None), ("gzip", "gzip"), ("gzip;q=0", None), ("gzip, deflate, br",
                  "br" if brotli else "gzip")]
         for accept, encoding in cases:

@@ -4,19 +4,25 @@
 // one buffer and reads the pictures straight from this module's memory.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "EngineDownloads.h"
 #include "FrameMap.h"
 #include "HostedSystem.h"
 #include "PageEncoders.h"
 #include "PaintFile.h"
+#include "PainterState.h"
+#include "PictureCells.h"
+#include "PictureKind.h"
 #include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
+#include "Symmetry.h"
 #include "platform/core/Palette.h"
 #include "platform/host/displays/PictureScaling.h"
 #include "platform/host/pc/Screen.h"
@@ -44,9 +50,25 @@ struct Painter {
   std::vector<host::IndexedImage> frames;  // of the last build
   std::string text;
   std::string buffer;
+  std::vector<uint8_t> picture;  // RGBA, as the browser decoded it
 };
 
 Painter g_painter;
+
+// The grid's no pixel, past the sixteen colours.
+constexpr uint8_t kGridNoPixel = 16;
+
+}  // namespace
+
+namespace paint {
+
+SpriteRecord& PaintedSprite() { return g_painter.sprite; }
+const SpriteRecord& StrokeBase() { return g_painter.strokeBase; }
+std::string& Buffer() { return g_painter.buffer; }
+
+}  // namespace paint
+
+namespace {
 
 std::vector<SpriteRecord> FileWithSprite() {
   std::vector<SpriteRecord> file = g_painter.file;
@@ -81,6 +103,21 @@ std::vector<SpriteRecord> RecordsInBuffer(int nameLength) {
   return records;
 }
 
+// scftool frames' choices: scale 1 to 32, square pixels or 4:3, a
+// transparent background or black.
+scftool::SheetChoices ChoicesOf(int scale, int squareAspect, int transparent) {
+  scftool::SheetChoices choices;
+  choices.scale = scale < 1 ? 1 : scale > 32 ? 32 : scale;
+  choices.squareAspect = squareAspect != 0;
+  choices.transparent = transparent != 0;
+  return choices;
+}
+int ZipInBuffer(bool made, std::string& zip) {
+  if (!made) return 0;
+  g_painter.buffer = zip;
+  return static_cast<int>(g_painter.buffer.size());
+}
+
 }  // namespace
 
 extern "C" {
@@ -109,6 +146,7 @@ EMSCRIPTEN_KEEPALIVE int paint_frame_width() { return paint::kFrameWidth; }
 EMSCRIPTEN_KEEPALIVE int paint_frame_height() { return paint::kFrameHeight; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_columns() { return scftool::kSheetColumns; }
 EMSCRIPTEN_KEEPALIVE int paint_outside() { return paint::kOutside; }
+EMSCRIPTEN_KEEPALIVE int paint_grid_no_pixel() { return kGridNoPixel; }
 // The screen's rows, and the rows they take on the monitor at 4:3 when
 // shown 640 wide: a frame pixel is as wide as screen rows / aspect rows of
 // its height.
@@ -146,8 +184,12 @@ EMSCRIPTEN_KEEPALIVE int paint_stroke_changed() {
 EMSCRIPTEN_KEEPALIVE void paint_stroke_cancel() {
   std::memcpy(g_painter.sprite.Pixels, g_painter.strokeBase.Pixels, sizeof g_painter.sprite.Pixels);
 }
+// Each of the tools' edits is drawn about the axes set (SymmetryExports.cpp).
 EMSCRIPTEN_KEEPALIVE int paint_line(int a0, int b0, int a1, int b1, int value) {
-  return Changed(paint::PaintLine(g_painter.sprite, a0, b0, a1, b1, static_cast<int8_t>(value)));
+  return Changed(paint::EditSymmetric(
+      paint::DrawingAxes(), a0, b0, a1, b1, [&](int x0, int y0, int x1, int y1) {
+        return paint::PaintLine(g_painter.sprite, x0, y0, x1, y1, static_cast<int8_t>(value));
+      }));
 }
 // A shape (paint::Shape's number) from the stroke's start, over the grid
 // as the stroke found it: whether the grid changed since the last one.
@@ -155,10 +197,13 @@ EMSCRIPTEN_KEEPALIVE int paint_shape(int shape, int a0, int b0, int a1, int b1, 
   if (shape < 0 || shape >= paint::kShapeCount) return 0;
   return Changed(paint::PaintShapeOver(g_painter.sprite, g_painter.strokeBase,
                                        static_cast<paint::Shape>(shape), a0, b0, a1, b1,
-                                       static_cast<int8_t>(value)));
+                                       static_cast<int8_t>(value), paint::DrawingAxes()));
 }
 EMSCRIPTEN_KEEPALIVE int paint_fill(int a, int b, int value) {
-  return Changed(paint::FloodFill(g_painter.sprite, a, b, static_cast<int8_t>(value)));
+  return Changed(
+      paint::EditSymmetric(paint::DrawingAxes(), a, b, a, b, [&](int x, int y, int, int) {
+        return paint::FloodFill(g_painter.sprite, x, y, static_cast<int8_t>(value));
+      }));
 }
 EMSCRIPTEN_KEEPALIVE int paint_move(int da, int db) {
   return Changed(paint::MoveBy(g_painter.sprite, da, db));
@@ -169,9 +214,12 @@ EMSCRIPTEN_KEEPALIVE int paint_clear() { return Changed(paint::ClearCells(g_pain
 EMSCRIPTEN_KEEPALIVE int paint_mirror(int mode) {
   return Changed(paint::MirrorCells(g_painter.sprite, mode));
 }
-// The colour the cell shows (-1 off the grid).
+// The value a stroke of colour (0 to 15) stores: black as 16, since 0 is no
+// pixel.
+EMSCRIPTEN_KEEPALIVE int paint_colour_value(int colour) { return scftool::StoredColour(colour); }
+// The colour the cell shows (-1 off the grid or for no pixel).
 EMSCRIPTEN_KEEPALIVE int paint_colour_at(int a, int b) {
-  if (a < 0 || a >= SpriteSide || b < 0 || b >= SpriteSide) return -1;
+  if (a < 0 || a >= SpriteSide || b < 0 || b >= SpriteSide) return paint::kNoPixel;
   return paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
 }
 // The value stored in the cell, as a byte of the file shows it.
@@ -181,12 +229,14 @@ EMSCRIPTEN_KEEPALIVE int paint_value_at(int a, int b) {
 
 // -- the pictures ------------------------------------------------------------
 
-// The grid's colours row by row, as the grid shows them.
+// The grid's colours row by row, as the grid shows them, kGridNoPixel for
+// no pixel.
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() {
   for (int b = 0; b < SpriteSide; ++b) {
     for (int a = 0; a < SpriteSide; ++a) {
+      int shown = paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
       g_painter.grid[b * SpriteSide + a] =
-          static_cast<uint8_t>(paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]));
+          static_cast<uint8_t>(shown == paint::kNoPixel ? kGridNoPixel : shown);
     }
   }
   return g_painter.grid;
@@ -225,9 +275,78 @@ EMSCRIPTEN_KEEPALIVE int paint_gif() {
   g_painter.buffer = paint::LoopingGif(g_painter.frames, kGifDelay);
   return static_cast<int>(g_painter.buffer.size());
 }
+// For game engines, with scftool frames' choices, as one zip in the buffer;
+// the count of its bytes, or 0 with the reason in paint_text.
+// The sheet BASE.png (the buffer holds BASE in UTF-8) and the data files of
+// dataKinds (bit 0 .json, 1 .tres, 2 .atlas), as scftool frames -o BASE.png
+// --data writes them.
+EMSCRIPTEN_KEEPALIVE int paint_engine_zip(int scale, int squareAspect, int transparent,
+                                          int dataKinds) {
+  std::vector<scftool::DataKind> kinds;
+  for (scftool::DataKind kind :
+       {scftool::DataKind::kJson, scftool::DataKind::kTres, scftool::DataKind::kAtlas}) {
+    if ((dataKinds >> static_cast<int>(kind) & 1) != 0) kinds.push_back(kind);
+  }
+  std::string zip;
+  return ZipInBuffer(paint::EngineZip(scftool::AsLoaded(g_painter.sprite),
+                                      ChoicesOf(scale, squareAspect, transparent), g_painter.buffer,
+                                      kinds, zip, g_painter.text),
+                     zip);
+}
+// frame-01.png to frame-16.png, as scftool frames --dir writes them.
+EMSCRIPTEN_KEEPALIVE int paint_frames_zip(int scale, int squareAspect, int transparent) {
+  std::string zip;
+  return ZipInBuffer(
+      paint::FramesZip(scftool::AsLoaded(g_painter.sprite),
+                       ChoicesOf(scale, squareAspect, transparent), zip, g_painter.text),
+      zip);
+}
 EMSCRIPTEN_KEEPALIVE const uint8_t* paint_sheet_rgba() { return &g_painter.sheetRgba[0][0][0]; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_width() { return kSheetWidth; }
 EMSCRIPTEN_KEEPALIVE int paint_sheet_height() { return kSheetHeight; }
+
+// -- a picture brought in ------------------------------------------------------
+
+// Why a picture the browser decoded at this size is refused, as scftool
+// import refuses it; "" when it is taken.
+EMSCRIPTEN_KEEPALIVE const char* paint_picture_refusal(int width, int height) {
+  g_painter.text = scftool::SizeRefusal(static_cast<uint64_t>(std::max(width, 0)),
+                                        static_cast<uint64_t>(std::max(height, 0)));
+  return g_painter.text.c_str();
+}
+
+// Where the page puts the picture's RGBA, width x height x 4 bytes; kept
+// until the next picture, so that each choice makes its cells from it.
+EMSCRIPTEN_KEEPALIVE uint8_t* paint_picture_buffer(int width, int height) {
+  if (*paint_picture_refusal(width, height) != 0) return nullptr;  // only a size taken
+  g_painter.picture.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  return g_painter.picture.data();
+}
+
+// The sprite's cells from the picture, as scftool import makes them with
+// the same choices (placement: 0 fit, 1 crop at (x, y), 2 top left;
+// dither: 0 none, 1 ordered, 2 diffusion): 1, or 0 with the refusal in
+// paint_text and the cells as they were.
+EMSCRIPTEN_KEEPALIVE int paint_picture_cells(int width, int height, int placement, int x, int y,
+                                             int dither, int alpha) {
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) * 4 != g_painter.picture.size()) {
+    g_painter.text = "no picture of that size";
+    return 0;
+  }
+  static const scftool::Placement kPlacements[] = {
+      scftool::Placement::kFit, scftool::Placement::kCrop, scftool::Placement::kTopLeft};
+  static const scftool::Dither kDithers[] = {scftool::Dither::kNone, scftool::Dither::kOrdered,
+                                             scftool::Dither::kDiffusion};
+  scftool::CellChoices choices;
+  choices.placement = kPlacements[std::clamp(placement, 0, 2)];
+  choices.cropX = x;
+  choices.cropY = y;
+  choices.dither = kDithers[std::clamp(dither, 0, 2)];
+  choices.alpha = std::clamp(alpha, 0, 255);
+  scftool::ColourMapping mapping;
+  return Changed(scftool::PictureToCells(g_painter.picture.data(), width, height, choices,
+                                         g_painter.sprite.Pixels, mapping, g_painter.text));
+}
 
 // -- where cells go ----------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "Choice.h"
 #include "HostedSystem.h"
+#include "PictureKind.h"
 #include "SpriteFile.h"
 #include "platform/host/displays/Utf8.h"
 #include "platform/host/files/Quoted.h"
@@ -15,7 +16,6 @@
 namespace paint {
 namespace {
 
-const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 // Where the loader reads the bytes: the name the viewer opens, in the
 // page's own memory file system.
 const char kViewerFile[] = "test.SCF";
@@ -37,8 +37,11 @@ bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
     error = quoted + " is " + std::to_string(bytes.size()) +
             " bytes, not a whole number of 941-byte records (" + std::to_string(whole) +
             " whole and " + std::to_string(leftover) + " bytes over): not a sprite file";
-    if (bytes.compare(0, 8, kPngSignature, 8) == 0) {
-      error += "; it is a PNG picture (scftool import makes a sprite of one)";
+    // The page brings in every picture the browser decodes: this one it
+    // could not.
+    if (const char* kind = scftool::PictureKindName(scftool::PictureKindOf(bytes)); *kind != 0) {
+      error += std::string("; it looks like a ") + kind +
+               " picture, but the browser could not decode it";
     }
     return false;
   }

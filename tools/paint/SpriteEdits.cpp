@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Symmetry.h"
 #include "sprite/TransformSprite.h"
 
 namespace paint {
@@ -14,7 +15,7 @@ bool Inside(int a, int b) { return a >= 0 && a < SpriteSide && b >= 0 && b < Spr
 
 }  // namespace
 
-int ShownColour(int8_t value) { return value == -1 ? 0 : value & 15; }
+int ShownColour(int8_t value) { return value == 0 || value == -1 ? kNoPixel : value & 15; }
 
 bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value) {
   if (!Inside(a, b)) return false;
@@ -69,9 +70,11 @@ bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b
 }
 
 bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
-                    int a1, int b1, int8_t value) {
+                    int a1, int b1, int8_t value, int axes) {
   SpriteRecord drawn = base;
-  PaintShape(drawn, shape, a0, b0, a1, b1, value);
+  EditSymmetric(axes, a0, b0, a1, b1, [&](int x0, int y0, int x1, int y1) {
+    return PaintShape(drawn, shape, x0, y0, x1, y1, value);
+  });
   bool changed = std::memcmp(&drawn, &sprite, sizeof drawn) != 0;
   sprite = drawn;
   return changed;

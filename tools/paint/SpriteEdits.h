@@ -9,7 +9,9 @@
 namespace paint {
 
 // The colour number a cell shows: what the viewer plots for it (its low four
-// bits), 0 for no pixel (0, and -1, which the loader reads as 0).
+// bits, 0 black), or kNoPixel for no pixel (0, and -1, which the loader
+// reads as 0).
+constexpr int kNoPixel = -1;
 int ShownColour(int8_t value);
 
 bool SetCell(SpriteRecord& sprite, int a, int b, int8_t value);
@@ -33,10 +35,11 @@ bool PaintSquare(SpriteRecord& sprite, int a0, int b0, int a1, int b1, int8_t va
 bool PaintShape(SpriteRecord& sprite, Shape shape, int a0, int b0, int a1, int b1, int8_t value);
 
 // The sprite as base (the grid as a stroke found it) with the shape drawn
-// on it: whether the sprite changed, so that a shape dragged back to where
-// it was rebuilds nothing.
+// on it, and its images about the axes given (Symmetry.h): whether the
+// sprite changed, so that a shape dragged back to where it was rebuilds
+// nothing.
 bool PaintShapeOver(SpriteRecord& sprite, const SpriteRecord& base, Shape shape, int a0, int b0,
-                    int a1, int b1, int8_t value);
+                    int a1, int b1, int8_t value, int axes = 0);
 
 // The cells joined to (a, b) side by side that show its colour.
 bool FloodFill(SpriteRecord& sprite, int a, int b, int8_t value);

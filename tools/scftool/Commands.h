@@ -13,11 +13,13 @@ int ListCommand(const std::vector<std::string>& args);
 int ExportCommand(const std::vector<std::string>& args);
 int ImportCommand(const std::vector<std::string>& args);
 int FramesCommand(const std::vector<std::string>& args);
+int PaintCommand(const std::vector<std::string>& args);
 
 extern const char kListHelp[];
 extern const char kExportHelp[];
 extern const char kImportHelp[];
 extern const char kFramesHelp[];
+extern const char kPaintHelp[];
 
 // The record export and frames work on, in the sprite file of the one
 // positional argument: --record N (from 1), else the one the viewer's

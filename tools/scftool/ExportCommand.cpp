@@ -13,9 +13,10 @@ const char kExportHelp[] =
     "       scftool export FILE -o OUT.txt [--record N | --name NAME] [--force]\n"
     "\n"
     "Writes one record of the sprite file: OUT.png as a 30 x 30 palette PNG (index\n"
-    "0, no pixel, transparent; each other pixel's colour number as its index),\n"
-    "scaled K times (1 to 32) with each pixel a K x K block; OUT.txt as text art\n"
-    "(see scftool import --help).\n"
+    "0, no pixel, transparent; each other pixel's colour number as its index, and\n"
+    "black, a colour like the others, as index 16, opaque), scaled K times (1 to\n"
+    "32) with each pixel a K x K block; OUT.txt as text art (see scftool import\n"
+    "--help). Both draw the same frames as the record.\n"
     "\n"
     "  --record N   the Nth record (from 1)\n"
     "  --name NAME  the record scfview's loader takes for NAME (in a file of one\n"
@@ -48,13 +49,13 @@ int ExportCommand(const std::vector<std::string>& args) {
   int exitCode = 0;
   if (!PickRecord("export", parsed, picked, exitCode)) return exitCode;
   std::string bytes;
+  if (int changed = CellsNotKept(picked.record); changed > 0) {
+    Note(std::to_string(changed) + " cells hold values other than 1 to 16; " +
+         (kind == ".txt" ? "text art" : "the PNG") +
+         " keeps the colours they draw (their low four bits), not their bytes");
+  }
   if (kind == ".txt") {
-    int lossy = 0;
-    bytes = FormatTextArt(picked.record, lossy);
-    if (lossy > 0) {
-      Note(std::to_string(lossy) +
-           " cells hold values outside 1 to 15; text art has their low four bits");
-    }
+    bytes = FormatTextArt(picked.record);
   } else if (!host::EncodePalettePng(Scaled(SpritePicture(picked.record), scale), true, bytes)) {
     return Failure(host::Quoted(output) + ": the PNG could not be encoded");
   }

@@ -1,7 +1,5 @@
-// scftool import: a PNG or text art as a sprite record.
+// scftool import: a picture or text art as a sprite record.
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,36 +8,57 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "LockedFile.h"
 #include "Output.h"
-#include "Pictures.h"
+#include "PictureCells.h"
+#include "PictureFile.h"
 #include "SpriteFile.h"
 #include "TextArt.h"
+#include "platform/host/files/InputFile.h"
 #include "platform/host/files/Quoted.h"
 
 namespace scftool {
 
 const char kImportHelp[] =
-    "Usage: scftool import IN -o FILE --name NAME [--append | --force] [--strict]\n"
+    "Usage: scftool import IN -o FILE --name NAME [--append | --force]\n"
+    "         [--fit | --crop X,Y] [--dither none|ordered|diffusion] [--alpha N]\n"
+    "         [--strict]\n"
     "\n"
     "Makes a sprite record named NAME (at most 40 bytes; \"\" for the empty name,\n"
     "the one scfview loads from a file of several records) from IN, and writes it\n"
     "as the sprite file FILE, or adds it at the end of FILE with --append.\n"
     "\n"
     "IN is either\n"
-    "  a PNG of at most 30 x 30 pixels, placed at the top left: transparent\n"
-    "    pixels become no pixel, every other one the nearest of the 16 colours\n"
-    "    (a colour that is not one of them is reported; --strict refuses it);\n"
+    "  a picture, PNG, GIF (its first frame), JPEG or WebP, told by its content:\n"
+    "    one of at most 30 x 30 pixels is placed at the top left; a larger one\n"
+    "    needs --fit or --crop. Each cell becomes the nearest of the 16 colours,\n"
+    "    black included; one less opaque than --alpha is no pixel;\n"
     "  or text art: 30 lines of 30 characters, row by row from the top, '.'\n"
     "    for no pixel and 0-9, A-F for the colours 0 to 15.\n"
+    "Black (0) is drawn as every colour is, over what is under it, and is stored\n"
+    "as 16: a cell of 0 is no pixel.\n"
     "\n"
-    "  --append  add the record to FILE (created if missing), under a lock, so\n"
-    "            that runs at the same time each add theirs\n"
-    "  --force   replace FILE if it exists\n"
-    "  --strict  refuse PNG colours that are not exactly one of the 16\n";
+    "  --append     add the record to FILE (created if missing), under a lock,\n"
+    "               so that runs at the same time each add theirs\n"
+    "  --force      replace FILE if it exists\n"
+    "  --fit        scale the picture down to fit 30 x 30, keeping its shape, at\n"
+    "               the top left; each cell the mean of the area it covers\n"
+    "  --crop X,Y   the 30 x 30 pixels whose top left is (X, Y); cells past the\n"
+    "               picture are no pixel\n"
+    "  --dither D   none (the default), ordered (a Bayer matrix) or diffusion\n"
+    "               (Floyd-Steinberg), for photographs and gradients\n"
+    "  --alpha N    a cell less opaque than N (0 to 255, default 128) is no pixel\n"
+    "  --strict     refuse picture colours that are not exactly one of the 16\n"
+    "               (else the first is reported and each becomes the nearest)\n"
+    "\n"
+    "Pictures over 16384 pixels on a side, or over 256 MB decoded, are refused\n"
+    "before they are decoded.\n";
 
 namespace {
 
-const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+// Far beyond any picture taken; a bound so that a wrong path cannot eat
+// memory.
+constexpr size_t kLargestInput = 256 << 20;
 
 std::string Hex(uint32_t rgba) {
   char text[16];
@@ -47,28 +66,76 @@ std::string Hex(uint32_t rgba) {
   return text;
 }
 
-// Fills the record's pixels from IN; false after writing the failure.
-bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
-  std::string bytes, error;
-  if (!ReadFileBytes(input, bytes, error)) return Failure(error), false;
-  bool isPng = bytes.compare(0, 8, kPngSignature, 8) == 0;
-  if (!isPng) {
-    if (ExtensionOf(input) == ".png")
-      return Failure(host::Quoted(input) + ": not a PNG file"), false;
-    if (!ParseTextArt(bytes, input, record, error)) return Failure(error), false;
-    return true;
+struct ImportChoices {
+  CellChoices cells;
+  bool strict = false;
+  bool forPictures = false;  // any of --fit, --crop, --dither, --alpha given
+};
+
+bool ParseCrop(const std::string& text, CellChoices& choices) {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  int most = static_cast<int>(kLargestPictureSide) - 1;
+  return ParseNumber(text.substr(0, comma), 0, most, choices.cropX) &&
+         ParseNumber(text.substr(comma + 1), 0, most, choices.cropY);
+}
+
+// The picture options; false with the usage error's text in error.
+bool ParseChoices(const Arguments& parsed, ImportChoices& choices, std::string& error) {
+  choices.strict = parsed.Has("--strict");
+  if (parsed.Has("--fit") && parsed.Has("--crop")) {
+    error = "--fit takes the whole picture; it takes no --crop";
+    return false;
   }
-  host::RgbaImage image;
-  if (!host::ReadRgbaPng(input, SpriteSide, image, error)) return Failure(error), false;
-  ColourMapping mapping;
-  MapPicture(image, record, mapping);
-  if (mapping.inexactPixels == 0) return true;
-  std::string where = std::to_string(mapping.inexactPixels) +
-                      " pixels are not exactly one of the 16 colours (the first at (" +
+  if (parsed.Has("--fit")) choices.cells.placement = Placement::kFit;
+  if (parsed.Has("--crop")) {
+    choices.cells.placement = Placement::kCrop;
+    if (!ParseCrop(parsed.values.at("--crop"), choices.cells)) {
+      error = "--crop takes X,Y, two whole numbers from 0 to 16383";
+      return false;
+    }
+  }
+  if (parsed.Has("--dither")) {
+    const std::string& dither = parsed.values.at("--dither");
+    if (dither == "ordered") {
+      choices.cells.dither = Dither::kOrdered;
+    } else if (dither == "diffusion") {
+      choices.cells.dither = Dither::kDiffusion;
+    } else if (dither != "none") {
+      error = "--dither takes none, ordered or diffusion";
+      return false;
+    }
+    if (choices.strict && dither != "none") {
+      error = "--strict takes only the 16 colours as they are; it takes no --dither";
+      return false;
+    }
+  }
+  if (parsed.Has("--alpha") &&
+      !ParseNumber(parsed.values.at("--alpha"), 0, 255, choices.cells.alpha)) {
+    error = "--alpha takes a whole number from 0 to 255";
+    return false;
+  }
+  choices.forPictures = parsed.Has("--fit") || parsed.Has("--crop") || parsed.Has("--dither") ||
+                        parsed.Has("--alpha");
+  return true;
+}
+
+// Reports the colours that were not one of the sixteen: refused with
+// --strict, else noted once. False after writing the refusal.
+bool ReportColours(const std::string& input, const ImportChoices& choices,
+                   const ColourMapping& mapping) {
+  if (mapping.inexactCells == 0) return true;
+  std::string what = mapping.firstIsCell ? " cells are" : " pixels are";
+  std::string first = mapping.firstIsCell ? "the first, cell (" : "the first at (";
+  std::string where = std::to_string(mapping.inexactCells) + what +
+                      " not exactly one of the 16 colours (" + first +
                       std::to_string(mapping.firstX) + ", " + std::to_string(mapping.firstY) +
                       "), RGBA " + Hex(mapping.firstRgba);
-  if (strict)
-    return Failure(host::Quoted(input) + ": " + where + "); --strict refuses them"), false;
+  if (choices.strict) {
+    Failure(host::Quoted(input) + ": " + where + "); --strict refuses them");
+    return false;
+  }
+  if (choices.cells.dither != Dither::kNone) return true;  // asked to mix them
   std::string became =
       mapping.firstColour < 0 ? "no pixel" : "colour " + std::to_string(mapping.firstColour);
   Note(host::Quoted(input) + ": " + where + ", became " + became +
@@ -76,78 +143,52 @@ bool ReadSource(const std::string& input, bool strict, SpriteRecord& record) {
   return true;
 }
 
-// Another run that replaces the file between its open and its lock sends
-// this one round again, to the new file; past this many rounds it gives up.
-constexpr int kAppendRounds = 50;
-// How long another program may hold the lock before this one gives up.
-constexpr int kLockWaitMilliseconds = 10000;
-
-bool LockExclusively(int fd) {
-  for (int waited = 0; waited < kLockWaitMilliseconds; ++waited) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    usleep(1000);
+// Fills the record's pixels from IN; the exit code after writing the
+// failure, or kExitOk.
+int ReadSource(const std::string& input, const ImportChoices& choices, SpriteRecord& record) {
+  std::string bytes, error;
+  if (!host::ReadInputFile(input, kLargestInput, bytes, error)) return Failure(error);
+  PictureKind kind = PictureKindOf(bytes);
+  if (kind == PictureKind::kNone) {
+    if (!LooksLikeTextArt(bytes))
+      return Failure(host::Quoted(input) + ": not a PNG, GIF, JPEG, WebP or text art");
+    if (choices.forPictures) {
+      return UsageError("import", host::Quoted(input) +
+                                      " is text art; --fit, --crop, --dither and --alpha are "
+                                      "for pictures");
+    }
+    if (!ParseTextArt(bytes, input, record, error)) return Failure(error);
+    return kExitOk;
   }
-  errno = EWOULDBLOCK;
-  return false;
+  host::RgbaImage image;
+  if (!DecodePicture(kind, bytes, input, image, error)) return Failure(error);
+  bytes = std::string();  // the file's bytes go before the cells are made
+  ColourMapping mapping;
+  if (!PictureToCells(image.pixels.data(), image.width, image.height, choices.cells, record.Pixels,
+                      mapping, error)) {
+    return Failure(host::Quoted(input) + ": " + error);
+  }
+  return ReportColours(input, choices, mapping) ? kExitOk : kExitFailure;
 }
 
-// Adds the record at the end of the file (made if missing). The file is
-// locked from its read to the rename that replaces it, so that runs at the
-// same time each add their record, in some order; a run that waited finds
-// the file replaced and reads the new one.
+// Adds the record at the end of the file (made if missing), under the lock
+// every in-place change takes, so that runs at the same time each add
+// their record, in some order.
 int AppendRecord(const std::string& output, const SpriteRecord& record) {
+  auto append = [&](const std::string* present, std::string& replacement, std::string& refusal) {
+    replacement = present == nullptr ? std::string() : *present;
+    if (replacement.size() % sizeof(SpriteRecord) != 0) {
+      refusal = host::Quoted(output) + ": " + std::to_string(replacement.size()) +
+                " bytes, not a whole number of 941-byte records; nothing appended";
+      return false;
+    }
+    replacement += RecordBytes(record);
+    return true;
+  };
   std::string error;
-  for (int round = 0; round < kAppendRounds; ++round) {
-    int fd = ::open(output.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // Made only where nothing is yet; a file made meanwhile by another run
-      // is added to in the next round.
-      host::OutputResult made = host::WriteOutputFile(output, RecordBytes(record), false, error);
-      if (made == host::OutputResult::kWritten) return kExitOk;
-      if (made == host::OutputResult::kFailed) return Failure(error);
-      continue;
-    }
-    if (fd < 0) {
-      if (errno == ELOOP && !MayWrite(output, true, error)) return Failure(error);
-      return Failure(host::Quoted(output) + ": " + std::strerror(errno));
-    }
-    struct stat held {
-    }, there{};
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return MayWrite(output, true, error) ? Failure(host::Quoted(output) + ": not a regular file")
-                                           : Failure(error);
-    }
-    if (!LockExclusively(fd)) {
-      std::string why =
-          errno == EWOULDBLOCK ? "another program holds its lock" : std::strerror(errno);
-      ::close(fd);
-      return Failure(host::Quoted(output) + ": " + why + "; nothing appended");
-    }
-    if (lstat(output.c_str(), &there) != 0 || there.st_dev != held.st_dev ||
-        there.st_ino != held.st_ino) {
-      ::close(fd);  // replaced while this run waited: the next round reads the new one
-      continue;
-    }
-    SpriteFileContents contents;
-    bool ok = ReadOpenSpriteFile(fd, output, contents, error);
-    if (ok && contents.leftoverBytes != 0) {
-      error = host::Quoted(output) + ": " + std::to_string(contents.totalBytes) +
-              " bytes, not a whole number of 941-byte records; nothing appended";
-      ok = false;
-    }
-    if (ok) {
-      std::string bytes;
-      for (const SpriteRecord& r : contents.records) bytes += RecordBytes(r);
-      ok = WriteOutputFile(output, bytes + RecordBytes(record), true, error);
-    }
-    ::close(fd);  // the lock goes only now, after the rename
-    return ok ? kExitOk : Failure(error);
-  }
-  return Failure(host::Quoted(output) +
-                 " was replaced by other runs every time this one was about to add its record; "
-                 "nothing appended");
+  if (ChangeFileLocked(output, append, "nothing appended", error) == ChangeResult::kWritten)
+    return kExitOk;
+  return Failure(error);
 }
 
 // Replaces the file under the lock appends take, so that a replacement and
@@ -173,13 +214,17 @@ int ReplaceWithRecord(const std::string& output, const SpriteRecord& record) {
 int ImportCommand(const std::vector<std::string>& args) {
   Arguments parsed;
   std::string error;
-  if (!ParseArguments(args, {"-o", "--name"}, {"--append", "--force", "--strict"}, parsed, error)) {
+  if (!ParseArguments(args, {"-o", "--name", "--crop", "--dither", "--alpha"},
+                      {"--append", "--force", "--strict", "--fit"}, parsed, error)) {
     return UsageError("import", error);
   }
-  if (parsed.positional.size() != 1) return UsageError("import", "give one input, PNG or text art");
+  if (parsed.positional.size() != 1)
+    return UsageError("import", "give one input, a picture or text art");
   if (!parsed.Has("-o")) return UsageError("import", "-o FILE is needed");
   if (!parsed.Has("--name"))
     return UsageError("import", "--name NAME is needed (\"\" for the empty name)");
+  ImportChoices choices;
+  if (!ParseChoices(parsed, choices, error)) return UsageError("import", error);
   bool append = parsed.Has("--append");
   bool force = parsed.Has("--force");
   if (append && force) return UsageError("import", "--append keeps FILE; it takes no --force");
@@ -193,7 +238,7 @@ int ImportCommand(const std::vector<std::string>& args) {
   if (!MayWrite(output, append || force, error)) return Failure(error);
 
   SpriteRecord record = BlankRecord(name);
-  if (!ReadSource(input, parsed.Has("--strict"), record)) return kExitFailure;
+  if (int read = ReadSource(input, choices, record); read != kExitOk) return read;
   if (append) return AppendRecord(output, record);
   if (force) return ReplaceWithRecord(output, record);
   if (!WriteOutputFile(output, RecordBytes(record), false, error)) return Failure(error);

@@ -16,11 +16,13 @@ const char kUsage[] =
     "Commands:\n"
     "  list FILE                    the records, and which one scfview loads\n"
     "  export FILE -o OUT.png|.txt  one record as a picture or text art\n"
-    "  import IN -o FILE --name N   a PNG or text art as a record\n"
+    "  import IN -o FILE --name N   a picture or text art as a record\n"
     "  frames FILE -o OUT.png|.gif  the sixteen frames scfview shows (or --dir DIR)\n"
+    "  paint FILE                   the painter in the browser, FILE saved in place\n"
     "\n"
     "scftool COMMAND --help tells more. Exit codes: 0 done, 1 failed, 2 usage error.\n"
-    "Existing files are replaced only with --force. scftool --version: the version.\n";
+    "Existing files are replaced only with --force (paint saves into its FILE).\n"
+    "scftool --version: the version.\n";
 
 struct Command {
   const char* name;
@@ -33,6 +35,7 @@ const Command kCommands[] = {
     {"export", scftool::ExportCommand, scftool::kExportHelp},
     {"import", scftool::ImportCommand, scftool::kImportHelp},
     {"frames", scftool::FramesCommand, scftool::kFramesHelp},
+    {"paint", scftool::PaintCommand, scftool::kPaintHelp},
 };
 
 bool WantsHelp(const std::vector<std::string>& args) {

@@ -1,10 +1,15 @@
 #include "Pictures.h"
 
-#include "platform/core/Palette.h"
 #include "platform/host/displays/PictureScaling.h"
 #include "platform/host/pc/Screen.h"
 
 namespace scftool {
+
+int CellsNotKept(const SpriteRecord& record) {
+  int count = 0;
+  for (int8_t value : record.Pixels) count += Draws(value) && (value < 1 || value > kStoredBlack);
+  return count;
+}
 
 host::IndexedImage SpritePicture(const SpriteRecord& record) {
   host::IndexedImage image;
@@ -13,8 +18,10 @@ host::IndexedImage SpritePicture(const SpriteRecord& record) {
   for (int a = 0; a < SpriteSide; ++a) {
     for (int b = 0; b < SpriteSide; ++b) {
       int8_t value = record.Pixels[CellIndex(a, b)];
-      if (value == 0 || value == -1) continue;
-      image.pixels[static_cast<size_t>(b * SpriteSide + a)] = static_cast<uint8_t>(value & 15);
+      if (!Draws(value)) continue;
+      int colour = value & 15;
+      image.pixels[static_cast<size_t>(b * SpriteSide + a)] =
+          static_cast<uint8_t>(colour == 0 ? host::kOpaqueBlackIndex : colour);
     }
   }
   return image;
@@ -67,46 +74,6 @@ host::IndexedImage FrameSheet(const std::vector<host::IndexedImage>& frames) {
     }
   }
   return sheet;
-}
-
-int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact) {
-  int best = 0;
-  long bestDistance = -1;
-  for (int i = 0; i < 16; ++i) {
-    long dr = static_cast<long>(red) - static_cast<long>((kDefaultPalette[i] >> 16) & 0xFF);
-    long dg = static_cast<long>(green) - static_cast<long>((kDefaultPalette[i] >> 8) & 0xFF);
-    long db = static_cast<long>(blue) - static_cast<long>(kDefaultPalette[i] & 0xFF);
-    long distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
-  exact = bestDistance == 0;
-  return best;
-}
-
-void MapPicture(const host::RgbaImage& image, SpriteRecord& record, ColourMapping& mapping) {
-  for (int8_t& pixel : record.Pixels) pixel = 0;
-  mapping = ColourMapping{};
-  for (int y = 0; y < image.height && y < SpriteSide; ++y) {
-    for (int x = 0; x < image.width && x < SpriteSide; ++x) {
-      const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 4];
-      bool exact = true;
-      int colour = 0;
-      if (p[3] >= 128) colour = NearestColour(p[0], p[1], p[2], exact);
-      if (p[3] != 0 && p[3] != 255) exact = false;
-      record.Pixels[CellIndex(x, y)] = static_cast<int8_t>(colour);
-      if (exact) continue;
-      if (mapping.inexactPixels++ == 0) {
-        mapping.firstX = x;
-        mapping.firstY = y;
-        mapping.firstRgba = static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                            static_cast<uint32_t>(p[2]) << 8 | p[3];
-        mapping.firstColour = p[3] >= 128 ? colour : -1;
-      }
-    }
-  }
 }
 
 }  // namespace scftool

@@ -1,5 +1,5 @@
 #pragma once
-// Sprites and frames as pictures: palette images out, any PNG in.
+// Sprites and frames as palette pictures, and how a picture stores black.
 #include <string>
 #include <vector>
 
@@ -8,8 +8,25 @@
 
 namespace scftool {
 
-// The sprite as a 30 x 30 picture of colour numbers: 0 for no pixel, else
-// the value's low four bits, as the viewer plots it.
+// Whether a cell's value draws: 0 and -1 are no pixel, every other value its
+// low four bits.
+constexpr bool Draws(int8_t value) { return value != 0 && value != -1; }
+
+// Black drawn: 16, the first value whose low four bits are 0, is how
+// pictures and text art store it (0 would be no pixel). It covers what was
+// drawn before it, as any colour does, so it is never left out.
+constexpr int8_t kStoredBlack = 16;
+constexpr int8_t StoredColour(int colour) {
+  return colour == 0 ? kStoredBlack : static_cast<int8_t>(colour);
+}
+
+// Cells whose bytes a picture or text art of the record cannot give back,
+// though it draws them the same: drawn values other than 1 to 16.
+int CellsNotKept(const SpriteRecord& record);
+
+// The sprite as a 30 x 30 picture for a palette PNG with index 0 transparent
+// (host::EncodePalettePng): 0 for no pixel, host::kOpaqueBlackIndex for
+// black, else the value's low four bits, as the viewer plots it.
 host::IndexedImage SpritePicture(const SpriteRecord& record);
 
 // Each pixel becomes a k x k block.
@@ -25,21 +42,5 @@ host::IndexedImage ScaledAsShown(const host::IndexedImage& image, int k, bool sq
 // frame order, as scftool frames writes it and the painter shows it.
 constexpr int kSheetColumns = 4;
 host::IndexedImage FrameSheet(const std::vector<host::IndexedImage>& frames);
-
-// The palette colour nearest to an RGB colour (squared distance; the lower
-// number on a tie).
-int NearestColour(uint8_t red, uint8_t green, uint8_t blue, bool& exact);
-
-struct ColourMapping {
-  int inexactPixels = 0;         // not a palette colour, or partly transparent
-  int firstX = -1, firstY = -1;  // the first of them, row by row
-  uint32_t firstRgba = 0;
-  int firstColour = 0;
-};
-
-// Fills the record's pixels from a picture of at most 30 x 30 placed at the
-// top left: transparent pixels (alpha below half) become 0, the rest the
-// nearest palette colour.
-void MapPicture(const host::RgbaImage& image, SpriteRecord& record, ColourMapping& mapping);
 
 }  // namespace scftool

@@ -8,12 +8,6 @@
 #include "platform/host/files/Quoted.h"
 
 namespace scftool {
-namespace {
-
-// Far beyond any sprite file; a bound so that a wrong path cannot eat memory.
-constexpr size_t kLargestFile = 64 << 20;
-
-}  // namespace
 
 void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
   contents = SpriteFileContents{};
@@ -25,7 +19,7 @@ void SplitRecords(const std::string& bytes, SpriteFileContents& contents) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-  return host::ReadInputFile(path, kLargestFile, bytes, error);
+  return host::ReadInputFile(path, kLargestSpriteFile, bytes, error);
 }
 
 bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error) {
@@ -38,7 +32,7 @@ bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::
 bool ReadOpenSpriteFile(int fd, const std::string& path, SpriteFileContents& contents,
                         std::string& error) {
   std::string bytes;
-  if (!host::ReadOpenInputFile(fd, path, kLargestFile, bytes, error)) return false;
+  if (!host::ReadOpenInputFile(fd, path, kLargestSpriteFile, bytes, error)) return false;
   SplitRecords(bytes, contents);
   return true;
 }

@@ -14,6 +14,9 @@ struct SpriteFileContents {
   size_t leftoverBytes = 0;  // after the last whole record
 };
 
+// Far beyond any sprite file; a bound so that a wrong path cannot eat memory.
+constexpr size_t kLargestSpriteFile = 64 << 20;
+
 // Reads a regular file (never a FIFO or device, which could block or never
 // end); one whose size the system reports as 0 is empty. False with one line
 // for the user in error.

@@ -26,6 +26,11 @@ const programFile = fetch('scfview.wasm');
 let program = null;
 const compiledProgram = () => (program ??= WebAssembly.compileStreaming(programFile));
 const glue = import('./scfview.js');
+// DOMContentLoaded comes after the page's last module script has run; this
+// one, a module script of the page itself, always runs before it.
+const everyScriptRun = document.readyState === 'complete'
+  ? Promise.resolve()
+  : new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
 
 // The sprite file every run gets as test.SCF (null: no file at all); sample
 // names the site's sample it is, if it is one.
@@ -272,7 +277,10 @@ async function start() {
   setState('running');
   followAddress();
   canvas.focus();
-  // For the painter's Paint button (paint.js): the file this run shows.
+  // For the painter's Paint button (paint.js): the file this run shows,
+  // once paint.js has run and listens, whichever file arrived first.
+  await everyScriptRun;
+  if (run !== thisRun) return;
   document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
   const [compiled, { default: createScfview }] = await Promise.all([compiledProgram(), glue]);
   if (run !== thisRun) return;

@@ -12,6 +12,7 @@ export let FRAME_W = 0;
 export let FRAME_H = 0;
 export let SHEET_COLUMNS = 0; // frames a row of the sheet
 export let OUTSIDE = 0;       // where a cell lands when it lands nowhere
+export let NO_PIXEL = 0;      // a grid cell of no pixel, as paint_grid gives it
 // Width over height of a frame pixel on the monitor, which shows the
 // 640 x 350 screen at 4:3.
 export let MONITOR_PIXEL = 0;
@@ -34,6 +35,7 @@ function takeFacts(module) {
   FRAME_H = module._paint_frame_height();
   SHEET_COLUMNS = module._paint_sheet_columns();
   OUTSIDE = module._paint_outside();
+  NO_PIXEL = module._paint_grid_no_pixel();
   MONITOR_PIXEL = module._paint_screen_rows() / module._paint_aspect_rows();
 }
 

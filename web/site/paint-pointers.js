@@ -27,8 +27,11 @@ export class PainterPointers {
         if (this.touches.size > 1) return;
       }
       if (this.stroke || (event.pointerType === 'mouse' && event.button !== 0 && event.button !== 2)) return;
+      if (this.painter.picture.open) return;  // the grid shows the picture's cells
       grid.setPointerCapture(event.pointerId);
       this.beginStroke(event);
+      // The readout shows the cell pressed, as the tool has left it.
+      views.showCell(...views.cellAt(event));
     });
     grid.addEventListener('pointermove', (event) => {
       if (this.touches.has(event.pointerId)) {

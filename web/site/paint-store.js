@@ -230,6 +230,8 @@ export class PainterStorage {
   keep(all = false) {
     const painter = this.painter;
     const m = painter.core.m;
+    // The grid shows a picture's cells, not the sprite, until they are taken.
+    if (painter.picture.open) return;
     // The whole of it the first time, then what changed.
     all ||= !this.kept;
     this.kept = true;

@@ -9,6 +9,8 @@
 // stroke.m is the module, stroke.value the value painted, stroke.start the
 // cell the stroke began on, stroke.last the cell it was on before.
 
+import { SELECT_TOOL } from './paint-select.js';
+
 // paint::Shape's numbers.
 const SHAPE = { line: 0, rectangle: 1, square: 2 };
 
@@ -27,7 +29,7 @@ const freehand = {
 
 export const TOOLS = [
   { id: 'pencil', key: 'p', label: 'Pencil', title: 'Pencil', help: 'pencil', ...freehand },
-  { id: 'eraser', key: 'x', label: 'Eraser', title: 'Eraser', help: 'eraser', erases: true,
+  { id: 'eraser', key: 'x', label: 'Eraser', title: 'Eraser: no pixel', help: 'eraser (no pixel)', erases: true,
     ...freehand },
   { id: 'fill', key: 'g', label: 'Fill', title: 'Flood fill', help: 'fill',
     begin: (s, a, b) => s.m._paint_fill(a, b, s.value), move: () => false },
@@ -38,6 +40,7 @@ export const TOOLS = [
     ...shapeTool((event) => (event && event.shiftKey ? SHAPE.square : SHAPE.rectangle)) },
   { id: 'picker', key: 'i', label: 'Picker', title: 'Colour picker', help: 'picker', picks: true,
     begin: (s, a, b) => s.pick(a, b), move: (s, a, b) => s.pick(a, b) },
+  SELECT_TOOL,
 ];
 
 export const TOOL_BY_ID = new Map(TOOLS.map((tool) => [tool.id, tool]));
@@ -97,6 +100,8 @@ export class PainterTools {
   strokeOf(event) {
     const right = event.pointerType === 'mouse' && event.button === 2;
     const tool = TOOL_BY_ID.get(right ? RIGHT_BUTTON_TOOL : this.current);
-    return { tool, value: tool.erases ? 0 : this.painter.colour };
+    // Black is stored as 16: 0 is the eraser's no pixel.
+    const value = tool.erases ? 0 : this.painter.core.m._paint_colour_value(this.painter.colour);
+    return { tool, value };
   }
 }

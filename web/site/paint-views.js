@@ -9,7 +9,8 @@
 // the turning view steps on a timer of its own, one callback a step.
 import { inPainter } from './mode.js';
 import {
-  $, CELLS, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS, SHEET_SCALE, SIDE,
+  $, CELLS, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, NO_PIXEL, OUTSIDE, SHEET_COLUMNS,
+  SHEET_SCALE, SIDE,
   TURN_SCALE,
 } from './paint-core.js';
 
@@ -215,11 +216,15 @@ export class PainterViews {
     const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
+      if (colours[i] === NO_PIXEL) {
+        rgba[o + 3] = 0;
+        continue;
+      }
       const rgb = this.painter.paletteRgb[colours[i]];
       rgba[o] = rgb[0];
       rgba[o + 1] = rgb[1];
       rgba[o + 2] = rgb[2];
-      rgba[o + 3] = colours[i] === 0 ? 0 : 255;
+      rgba[o + 3] = 255;
     }
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
     // The grid's corner where the zoom left it; all of it drawn, what is
@@ -255,6 +260,8 @@ export class PainterViews {
       }
       g.globalAlpha = 1;
     }
+    this.painter.mirrors.draw(g, s);
+    this.painter.selection.draw(g, s);
     g.lineWidth = Math.max(2, s / 6);
     this.hoverCells.forEach((cell, n) => {
       g.strokeStyle = n === 0 && this.hoverShows ? '#ffffff' : '#ffff55';

@@ -63,12 +63,16 @@ $('paint').addEventListener('click', () => {
 });
 
 const address = new URLSearchParams(location.search);
+// A page scftool paint serves keeps it running while it is open, the
+// viewer showing too (paint-served.js).
+if (address.has('served')) import('./paint-served.js').then((served) => served.keepAlive());
 if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-pointers.js', 'paint-tools.js',
-                      'paint-views.js']) {
+                      'paint-files.js', 'paint-picture.js', 'paint-pointers.js', 'paint-served.js',
+                      'paint-tools.js', 'paint-views.js', 'paint-select.js',
+                      'paint-mirrors.js', 'paint-handle.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;

@@ -2,7 +2,8 @@
 // settings) and the parts that serve it, each an object of its own made
 // with the painter: the views (paint-views.js), the pointers
 // (paint-pointers.js), the tools (paint-tools.js), the files
-// (paint-files.js) and the storage (paint-store.js). The record, its
+// (paint-files.js), pictures brought in (paint-picture.js) and the storage
+// (paint-store.js). The record, its
 // tools' cells, its sixteen frames and where each cell lands in them are
 // the module's (scfpaint.js, built from the system's and the host's C++);
 // the page only asks it and shows what it says.
@@ -11,7 +12,10 @@ import { inPainter } from './mode.js';
 import { History, PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
+import { PainterMirrors } from './paint-mirrors.js';
+import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
 
@@ -29,7 +33,10 @@ export class Painter {
     this.pointers = new PainterPointers(this);
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
+    this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
+    this.selection = new PainterSelection(this);
+    this.mirrors = new PainterMirrors(this);
     this.starting = '';       // what start() is doing, in words, for when it fails
     this.ready = this.start();
   }
@@ -64,6 +71,7 @@ export class Painter {
     this.views.fit();
     const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
     if (location.hash.startsWith('#sprite=')) this.files.openLink(link ? link[1] : null);
+    else if (this.files.served) await this.files.openServed();
     this.files.showFile();
     this.changed({ keep: false });
     this.files.showSaved();
@@ -87,6 +95,7 @@ export class Painter {
   // changes before it; the storage is written when the page is idle.
   changed({ keep = true, all = false } = {}) {
     this.views.changed('frames');
+    this.showHistory();
     if (keep) {
       this.storage.keep(all);
       this.files.showSaved();
@@ -99,6 +108,12 @@ export class Painter {
     if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
     document.body.dataset.paintBuilds = String(++this.builds);
     document.body.dataset.paintMemory = String(this.core.heap.length);
+  }
+
+  // Undo and Redo only when there is a step to take.
+  showHistory() {
+    $('paint-undo').disabled = !this.history.canUndo;
+    $('paint-redo').disabled = !this.history.canRedo;
   }
 
   edited() {
@@ -154,8 +169,8 @@ export class Painter {
     for (const swatch of document.querySelectorAll('.paint-palette button')) {
       swatch.setAttribute('aria-checked', String(Number(swatch.dataset.colour) === colour));
     }
-    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (no pixel)' : ''}`;
-    $('paint-colour').style.setProperty('--swatch', colour === 0 ? 'transparent' : this.palette[colour]);
+    $('paint-colour').textContent = `Colour ${colour}${colour === 0 ? ' (black)' : ''}`;
+    $('paint-colour').style.setProperty('--swatch', this.palette[colour]);
     if (this.core) this.storage.keep();
   }
 
@@ -168,6 +183,7 @@ export class Painter {
     $('paint-lines').checked = settings.lines;
     this.setColour(this.colour);
     this.tools.set(this.tools.current);
+    this.mirrors.apply();
   }
 
   setting(name, value) {
@@ -188,7 +204,7 @@ export class Painter {
       swatch.setAttribute('role', 'radio');
       swatch.title = `Colour ${i} (${i.toString(16).toUpperCase()})`;
       swatch.textContent = i.toString(16).toUpperCase();
-      if (i !== 0) swatch.style.setProperty('--swatch', this.palette[i]);
+      swatch.style.setProperty('--swatch', this.palette[i]);
       swatch.classList.toggle('light', i === 7 || i >= 10);
       palette.append(swatch);
     }
@@ -206,32 +222,44 @@ export class Painter {
 
   command(name) {
     const m = this.core.m;
+    // The picture's dialog shows its cells until Accept or Cancel.
+    if (this.picture.open && name !== 'help') return undefined;
     const files = this.files;
+    if (name in MOVES && this.selection.area()) return this.selection.nudge(...MOVES[name]);
     if (name in MOVES) return this.act(() => m._paint_move(...MOVES[name]));
+    for (const part of [this.selection, this.mirrors]) {
+      if (part.commands.has(name)) return part.commands.get(name)();
+    }
     switch (name) {
       case 'undo': return this.undo();
       case 'redo': return this.redo();
-      case 'flip': return this.act(() => m._paint_mirror(0));
-      case 'mirror': return this.act(() => m._paint_mirror(1));
-      case 'clear': return this.act(() => m._paint_clear());
       case 'help': return this.help();
       case 'new': return files.newFile();
       case 'save': return files.save();
+      case 'save-as': return files.save({ as: true });
       case 'link': return files.link();
       case 'view': return files.runViewer();
       case 'png':
       case 'gif':
         return files.exportFrames(name);
+      case 'engines':
+      case 'frames-zip':
+        return files.exportForEngines(name === 'engines');
       default: return undefined;
     }
   }
 
   key(event) {
     if (!inPainter()) return;
+    if (this.picture.open) {
+      this.picture.key(event);
+      return;
+    }
     const { key } = event;
     const typing = event.target.closest && event.target.closest('input, select, textarea');
     if (key === 'Escape') {
       if (!$('paint-help').hidden) this.help(false);
+      else if (!typing) this.command('select-none');
       return;
     }
     if (typing && !(event.target.type === 'checkbox' || event.target.type === 'range')) return;
@@ -241,11 +269,13 @@ export class Painter {
     let done = true;
     if (ctrl && lower === 'z') this.command(event.shiftKey ? 'redo' : 'undo');
     else if (ctrl && lower === 'y') this.command('redo');
-    else if (ctrl && lower === 's') this.command('save');
+    else if (ctrl && lower === 's') this.command(event.shiftKey ? 'save-as' : 'save');
+    else if (ctrl && lower === 'a') this.command('select-all');
     else if (ctrl && lower === 'o') $('paint-file').click();
     else if (ctrl || event.altKey) done = false;
     else if (/^[0-9a-f]$/.test(lower)) this.setColour(parseInt(lower, 16));
     else if (tool) this.tools.set(tool.id);
+    else if (this.mirrors.keys.has(lower)) this.command(this.mirrors.keys.get(lower));
     else if (lower === 'v') this.command('flip');
     else if (lower === 'm') this.command('mirror');
     else if (event.target === $('paint-turn') && (key === 'ArrowLeft' || key === 'ArrowRight')) {
@@ -268,6 +298,8 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.selection.wire();
+    this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {
       button.addEventListener('click', () => this.command(button.dataset.act));
     }

@@ -110,6 +110,21 @@ void CombineSpan(int x, int y, int count, const uint8_t* colours, uint16_t bitBl
   }
 }
 
+// Text across, at size 1, wholly on a plain screen array: each glyph row's
+// set bits stored straight into the screen's row, one store a lit pixel.
+void PutTextOnArray(int x, int y, const PString& text) {
+  for (int i = 0; i < text.Length; ++i) {
+    uint8_t rows[8];
+    GlyphRows(static_cast<unsigned char>(text.Chars[i]), rows);
+    uint8_t* at = TheGraph.pixels + y * kGraphWidth + x + i * 8;
+    for (int r = 0; r < 8; ++r, at += kGraphWidth) {
+      for (unsigned bits = rows[r]; bits != 0; bits &= bits - 1) {
+        at[7 - __builtin_ctz(bits)] = TheGraph.color;  // bit 7 is the leftmost pixel
+      }
+    }
+  }
+}
+
 void NoteDrawn(int left, int top, int right, int bottom) {
   TheGraph.lastDrawn.left = static_cast<int16_t>(left);
   TheGraph.lastDrawn.top = static_cast<int16_t>(top);
@@ -217,6 +232,58 @@ uint16_t ImageSize(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   return size > 0xFFFF ? 0 : static_cast<uint16_t>(size);
 }
 
+namespace {
+
+// An image's rows straight between its planes and a plain screen array,
+// eight pixels a word, for a box wholly on the screen: the viewer's every
+// capture and step. A row's last, part word touches only the box's pixels.
+void GetRowsFromArray(int x, int y, int width, int height, uint8_t* image) {
+  uint32_t groups = image_layout::RowBytes(static_cast<uint32_t>(width));
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* from = TheGraph.pixels + (y + row) * kGraphWidth + x;
+    uint8_t* planes = image_layout::PlanesOfRow(image, static_cast<uint32_t>(row));
+    for (uint32_t g = 0; g < groups; ++g) {
+      uint32_t count = g + 1 < groups ? 8 : static_cast<uint32_t>(width) - 8 * g;
+      uint64_t eight = 0;
+      if (count == 8) {
+        eight = Word(from + 8 * g);
+      } else {
+        for (uint32_t i = 0; i < count; ++i)
+          eight |= static_cast<uint64_t>(from[8 * g + i]) << 8 * i;
+      }
+      for (uint32_t plane = 0; plane < image_layout::kPlanes; ++plane) {
+        planes[plane * groups + g] = image_layout::PlaneByte(eight, plane);
+      }
+    }
+  }
+}
+
+void PutRowsOnArray(int x, int y, const uint8_t* image, uint16_t bitBlt) {
+  const auto& spread = image_layout::kSpread.of;
+  uint32_t width = image_layout::Width(image);
+  uint32_t height = image_layout::Height(image);
+  uint32_t groups = image_layout::RowBytes(width);
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* to = TheGraph.pixels + (y + static_cast<int>(row)) * kGraphWidth + x;
+    const uint8_t* in = image_layout::PlanesOfRow(image, row);
+    for (uint32_t g = 0; g < groups; ++g) {
+      uint64_t eight = spread[in[g]] | spread[in[groups + g]] << 1 |
+                       spread[in[2 * groups + g]] << 2 | spread[in[3 * groups + g]] << 3;
+      uint32_t count = g + 1 < groups ? 8 : width - 8 * g;
+      if (count == 8) {
+        PutWord(to + 8 * g, bitBlt == XORPut ? eight ^ Word(to + 8 * g) : eight);
+      } else {
+        for (uint32_t i = 0; i < count; ++i) {
+          uint8_t put = static_cast<uint8_t>(eight >> 8 * i);
+          to[8 * g + i] = bitBlt == XORPut ? to[8 * g + i] ^ put : put;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
   if (!Ready()) return;
   Order(X1, X2);
@@ -229,6 +296,9 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
   int height = Y2 - Y1 + 1;
   auto* image = static_cast<uint8_t*>(BitMap);
   image_layout::StartImage(image, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  if (TheGraph.pixels != nullptr && X1 >= 0 && Y1 >= 0 && X2 < kGraphWidth && Y2 < kGraphHeight) {
+    return GetRowsFromArray(X1, Y1, width, height, image);
+  }
   uint8_t colours[kChunk];
   for (int row = 0; row < height; ++row) {
     int y = Y1 + row;
@@ -256,6 +326,10 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   int width = static_cast<int>(image_layout::Width(in));
   int height = static_cast<int>(image_layout::Height(in));
   NoteDrawn(X, Y, X + width - 1, Y + height - 1);
+  if (TheGraph.pixels != nullptr && (BitBlt == CopyPut || BitBlt == XORPut) && X >= 0 && Y >= 0 &&
+      X + width <= kGraphWidth && Y + height <= kGraphHeight) {
+    return PutRowsOnArray(X, Y, in, BitBlt);
+  }
   uint8_t colours[kChunk];
   for (int row = 0; row < height; ++row) {
     int y = Y + row;
@@ -300,6 +374,10 @@ void OutTextXY(int16_t X, int16_t Y, const PString& TextString) {
     } else {
       NoteDrawn(X, Y - length + 1, X + 8 * size - 1, Y);
     }
+  }
+  if (TheGraph.pixels != nullptr && TheGraph.direction == 0 && size == 1 && X >= 0 && Y >= 0 &&
+      X + length <= kGraphWidth && Y + 8 <= kGraphHeight) {
+    return PutTextOnArray(X, Y, TextString);
   }
   for (int i = 0; i < TextString.Length; ++i) {
     uint8_t rows[8];

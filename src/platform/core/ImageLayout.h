@@ -70,10 +70,23 @@ inline uint8_t PlaneByte(uint64_t eight, uint32_t plane) {
 }
 
 // Each bit of a plane byte as a byte of 0 or 1, bit 7 in the lowest byte.
-inline uint64_t SpreadBits(uint8_t bits) {
+constexpr uint64_t SpreadBits(uint8_t bits) {
   uint64_t picked = (bits * kLowBits) & 0x0102040810204080u;
   return ((picked + 0x7F7F7F7F7F7F7F7Fu) >> 7) & kLowBits;
 }
+
+// SpreadBits of every byte, looked up: an image is unpacked at every step
+// of the viewer, four plane bytes for each eight pixels.
+struct SpreadTable {
+  uint64_t of[256];
+};
+constexpr SpreadTable MakeSpreadTable() {
+  SpreadTable table{};
+  for (uint32_t bits = 0; bits < 256; ++bits)
+    table.of[bits] = SpreadBits(static_cast<uint8_t>(bits));
+  return table;
+}
+inline constexpr SpreadTable kSpread = MakeSpreadTable();
 
 // Packs Count colours, the row's pixels from column Start (a multiple of 8)
 // on, into the row's planes; Colours holds Count rounded up to 8 entries, the
@@ -98,9 +111,9 @@ inline void UnpackColours(const uint8_t* planes, uint32_t width, uint32_t start,
   uint32_t rowBytes = RowBytes(width);
   const uint8_t* in = planes + start / 8;
   for (uint32_t byte = 0; byte < (count + 7) / 8; ++byte) {
-    uint64_t eight = SpreadBits(in[byte]) | SpreadBits(in[rowBytes + byte]) << 1 |
-                     SpreadBits(in[2 * rowBytes + byte]) << 2 |
-                     SpreadBits(in[3 * rowBytes + byte]) << 3;
+    uint64_t eight = kSpread.of[in[byte]] | kSpread.of[in[rowBytes + byte]] << 1 |
+                     kSpread.of[in[2 * rowBytes + byte]] << 2 |
+                     kSpread.of[in[3 * rowBytes + byte]] << 3;
     __builtin_memcpy(colours + byte * 8, &eight, 8);
   }
 }

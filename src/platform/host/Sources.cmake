@@ -2,21 +2,24 @@
 # build and web/. Paths are absolute, from this folder.
 set(_host "${CMAKE_CURRENT_LIST_DIR}")
 
-# The PC itself: its adapter, console, keyboard, files, heap and process,
-# maths, and the key script and settings it is powered on with.
+# The PC itself: its adapter, console, keyboard, names as DOS compares
+# them, heap and process, maths, and the key script and settings it is
+# powered on with; then its files, either the host's current folder with
+# the file served as test.SCF (native, and the painter's module) or the one
+# sprite file the web page gives its viewer.
 set(SCFVIEW_HOST_MACHINE_SOURCES
   ${_host}/pc/Adapter.cpp
   ${_host}/pc/Console.cpp
   ${_host}/pc/DosNames.cpp
-  ${_host}/pc/Files.cpp
   ${_host}/pc/Keyboard.cpp
   ${_host}/pc/MachineState.cpp
   ${_host}/pc/Math.cpp
   ${_host}/pc/Process.cpp
   ${_host}/run/KeyScript.cpp
-  ${_host}/run/ServedFile.cpp
   ${_host}/run/Settings.cpp
 )
+set(SCFVIEW_HOST_FOLDER_FILE_SOURCES ${_host}/pc/Files.cpp ${_host}/run/ServedFile.cpp)
+set(SCFVIEW_HOST_PAGE_FILE_SOURCES ${_host}/displays/web/PageFiles.cpp)
 # What a native machine adds: the break watch, PNG snapshots and settings
 # from the environment; the web page has neither of the first two and links
 # the stand-ins, and reads its settings from the page's address.

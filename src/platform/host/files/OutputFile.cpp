@@ -19,6 +19,21 @@ namespace {
 
 void (*g_placingHook)() = nullptr;
 
+enum class RenameHow { kExchange, kNoReplace };
+
+// Linux's renameat2 within one folder; EINVAL where the C library (the web
+// page's) or the file system has no such rename.
+int RenameIn(int folder, const char* from, const char* to, RenameHow how) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(folder, from, folder, to,
+                   how == RenameHow::kExchange ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+#else
+  (void)folder, (void)from, (void)to, (void)how;
+  errno = EINVAL;
+  return -1;
+#endif
+}
+
 // Signals that would end the process are held back while a temporary file
 // has a name in the folder, and come once it is gone: a SIGTERM or SIGHUP
 // then cannot leave it behind. Faults are never held, as they cannot wait.
@@ -52,7 +67,8 @@ struct PendingFile {
   int folder = -1;   // the folder, held so that every step acts in the same one
   int fd = -1;
   std::string hiddenName;  // the temporary file's name in the folder; empty while it has none
-  bool placed = false;
+  bool placed = false;     // it took the path where nothing was
+  bool swapped = false;    // it changed places with the old file, now under hiddenName
   SignalHold* signals = nullptr;  // held before the temporary file takes a name
 };
 
@@ -254,23 +270,62 @@ OutputResult PlaceNew(PendingFile& file, std::string& error) {
   return OutputResult::kFailed;
 }
 
-OutputResult Place(PendingFile& file, bool replace, std::string& error) {
-  OutputResult result = OutputResult::kWritten;
-  if (!replace) {
-    result = PlaceNew(file, error);
-  } else if (renameat(file.folder, file.hiddenName.c_str(), file.folder, file.base.c_str()) == 0) {
-    file.hiddenName.clear();
-  } else {
-    error = Reason(file.path);
-    result = OutputResult::kFailed;
+// Where the old file may be replaced, the new one changes places with it in
+// one step, so that the old file is still there, under the hidden name, to
+// be put back if a later file of the set cannot take its path. What was
+// swapped out must be what was checked: a folder or a link put at the path
+// since then goes back.
+OutputResult Swap(PendingFile& file, std::string& error) {
+  const char* hidden = file.hiddenName.c_str();
+  const char* base = file.base.c_str();
+  for (int tries = 0; tries < 2; ++tries) {
+    if (RenameIn(file.folder, hidden, base, RenameHow::kExchange) == 0) {
+      struct stat old {};
+      bool exists = false;
+      if (CheckTarget(file.folder, file.hiddenName, file.path, true, old, exists, error) ==
+          OutputResult::kWritten) {
+        file.swapped = true;
+        return OutputResult::kWritten;
+      }
+      if (RenameIn(file.folder, hidden, base, RenameHow::kExchange) != 0) {
+        file.hiddenName.clear();  // what is under it now is not ours to remove
+      }
+      return OutputResult::kFailed;
+    }
+    if (errno == EINVAL) break;  // the file system cannot swap
+    if (errno != ENOENT) return error = Reason(file.path), OutputResult::kFailed;
+    // Nothing at the path now: the file takes it if it is still free.
+    if (RenameIn(file.folder, hidden, base, RenameHow::kNoReplace) == 0) {
+      file.hiddenName.clear();
+      file.placed = true;
+      return OutputResult::kWritten;
+    }
+    if (errno != EEXIST) break;
   }
+  // A plain replacing rename, which cannot be taken back.
+  if (renameat(file.folder, hidden, file.folder, base) != 0) {
+    return error = Reason(file.path), OutputResult::kFailed;
+  }
+  file.hiddenName.clear();
+  return OutputResult::kWritten;
+}
+
+OutputResult Place(PendingFile& file, bool replace, std::string& error) {
+  if (replace) return Swap(file, error);
+  OutputResult result = PlaceNew(file, error);
   file.placed = result == OutputResult::kWritten;
   return result;
 }
 
-// Removes what the file left: its temporary name, and, when taken back, the
-// file it put in place if that is still the one it made.
+// Removes what the file left: its temporary name (after a swap, the old
+// file's), and, when taken back, the file it put in place if that is still
+// the one it made, or the old file swapped back.
 void Release(PendingFile& file, bool takeBack) {
+  if (takeBack && file.swapped &&
+      RenameIn(file.folder, file.hiddenName.c_str(), file.base.c_str(), RenameHow::kExchange) !=
+          0) {
+    file.hiddenName.clear();  // the old file stays under it rather than be lost
+  }
   if (file.folder >= 0 && !file.hiddenName.empty()) {
     unlinkat(file.folder, file.hiddenName.c_str(), 0);
   }
@@ -310,7 +365,7 @@ OutputResult WriteFiles(const std::vector<OutputBytes>& files, int heldFolder, b
   for (size_t k = 0; k < files.size() && result == OutputResult::kWritten; ++k) {
     result = Place(pending[k], replace, error);
   }
-  bool takeBack = result != OutputResult::kWritten && !replace;
+  bool takeBack = result != OutputResult::kWritten;
   for (PendingFile& file : pending) Release(file, takeBack);
   return result;
 }

@@ -44,8 +44,10 @@ OutputResult CheckOutputPath(const std::string& path, bool replace, std::string&
 
 // A set of files written as one: every file is written whole before any
 // takes its path, so a failure before that leaves every old file as it was
-// and no temporary file. Without replace, files already put in place are
-// taken back when a later one cannot be.
+// and no temporary file. When a file cannot take its path, those already in
+// place are taken back: new ones removed and, with replace, each old file
+// swapped back (where the file system cannot swap two names, a replaced file
+// is not given back).
 struct OutputBytes {
   std::string path;
   std::string bytes;

@@ -8,23 +8,6 @@
 namespace host {
 namespace {
 
-uint32_t Crc32(const std::string& bytes, size_t from) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = from; i < bytes.size(); ++i) {
-    crc = table[(crc ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (crc >> 8);
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
 void PutBigEndian(std::string& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
 }
@@ -115,7 +98,24 @@ std::string Compress(const std::string& data) {
 
 }  // namespace
 
-std::string EncodeLeanPalettePng(const IndexedImage& image) {
+uint32_t Crc32(const std::string& bytes, size_t from) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc = table[(crc ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string EncodeLeanPalettePng(const IndexedImage& image, bool withClear) {
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string header;
   PutBigEndian(header, static_cast<uint32_t>(image.width));
@@ -128,7 +128,9 @@ std::string EncodeLeanPalettePng(const IndexedImage& image) {
     palette += static_cast<char>(rgb >> 8);
     palette += static_cast<char>(rgb);
   }
+  if (withClear) palette += std::string(3, '\0');
   PutChunk(png, "PLTE", palette);
+  if (withClear) PutChunk(png, "tRNS", std::string(kClearIndex, '\xFF') + '\0');
   std::string rows;
   rows.reserve(static_cast<size_t>(image.height) * (image.width + 1));
   for (int y = 0; y < image.height; ++y) {

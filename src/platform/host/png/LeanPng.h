@@ -8,6 +8,12 @@
 
 namespace host {
 
-std::string EncodeLeanPalettePng(const IndexedImage& image);
+// With withClear the palette has a seventeenth entry, kClearIndex, a pixel
+// that is fully transparent, so that black (colour 0) stays opaque black.
+constexpr uint8_t kClearIndex = 16;
+
+// The CRC-32 of bytes from `from` on, as PNG chunks and zip entries have it.
+uint32_t Crc32(const std::string& bytes, size_t from = 0);
+std::string EncodeLeanPalettePng(const IndexedImage& image, bool withClear = false);
 
 }  // namespace host

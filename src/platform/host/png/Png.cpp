@@ -40,13 +40,13 @@ bool EncodePng(FILE* file, std::string* bytes, const IndexedImage& image, bool t
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
+  png_color palette[kOpaqueBlackIndex + 1]{};  // the last one black
   for (int i = 0; i < 16; ++i) {
     palette[i].red = static_cast<png_byte>(kDefaultPalette[i] >> 16);
     palette[i].green = static_cast<png_byte>(kDefaultPalette[i] >> 8);
     palette[i].blue = static_cast<png_byte>(kDefaultPalette[i]);
   }
-  png_set_PLTE(png, info, palette, 16);
+  png_set_PLTE(png, info, palette, transparentZero ? kOpaqueBlackIndex + 1 : 16);
   png_byte alpha = 0;
   if (transparentZero) png_set_tRNS(png, info, &alpha, 1, nullptr);
   png_write_info(png, info);
@@ -203,6 +203,17 @@ bool ReadPalettePng(const std::string& path, IndexedImage& image, std::string& e
 bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::string& error) {
   std::string bytes;
   if (!ReadInputFile(path, kLargestPng, bytes, error)) return false;
+  auto side = static_cast<uint64_t>(maxSide);
+  auto fits = [side](uint64_t width, uint64_t height) {
+    if (width <= side && height <= side) return std::string();
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+           std::to_string(side) + " x " + std::to_string(side);
+  };
+  return DecodeRgbaPng(bytes, path, fits, image, error);
+}
+
+bool DecodeRgbaPng(const std::string& bytes, const std::string& path, const SizeCheck& fits,
+                   RgbaImage& image, std::string& error) {
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
     error = Quoted(path) + ": not a PNG file";
     return false;
@@ -216,9 +227,8 @@ bool ReadRgbaPng(const std::string& path, int maxSide, RgbaImage& image, std::st
   reader.ReadHeader();
   png_uint_32 width = reader.Width();
   png_uint_32 height = reader.Height();
-  if (width > static_cast<png_uint_32>(maxSide) || height > static_cast<png_uint_32>(maxSide)) {
-    error = Quoted(path) + ": " + std::to_string(width) + " x " + std::to_string(height) +
-            " pixels, more than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
+  if (std::string refusal = fits(width, height); !refusal.empty()) {
+    error = Quoted(path) + ": " + refusal;
     return false;
   }
   // Before any row: the decoder inflates all that follows the last one.

@@ -9,9 +9,7 @@
 #include <string>
 
 namespace host {
-namespace {
 
-// The folder holding the running executable; empty if the kernel cannot say.
 std::string ExecutableFolder() {
   char path[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
@@ -21,6 +19,8 @@ std::string ExecutableFolder() {
   if (slash == std::string::npos) return {};
   return folder.substr(0, slash == 0 ? 1 : slash);
 }
+
+namespace {
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};

@@ -9,6 +9,10 @@
 
 namespace host {
 
+// The folder holding the running executable, from /proc/self/exe; empty if
+// the kernel cannot say.
+std::string ExecutableFolder();
+
 // Loads the module file (a bare name, "scfview-window.so") and calls the
 // function it exports under symbol, which hands out the module's table: a
 // record whose first member is the int interface version of the build that
