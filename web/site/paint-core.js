@@ -23,7 +23,7 @@ export let MONITOR_PIXEL = 0;
 // their own.
 export const SHEET_SCALE = 1;
 export const TURN_SCALE = 1;
-export const MARKS_SCALE = 4;
+export const MARKS_SCALE = 2;
 
 function takeFacts(module) {
   SIDE = module._paint_side();

@@ -95,10 +95,10 @@ export class PainterViews {
     if (stale.has('marks')) this.drawMarks();
     if (stale.has('frames')) {
       this.painter.rebuild();
-      this.show();
+      this.show(stale.has('grid'));
       return;
     }
-    if (stale.has('grid')) this.drawGrid();
+    if (stale.has('grid')) this.drawGrid(true);
     if (stale.has('turn')) this.drawTurn();
   }
 
@@ -110,7 +110,7 @@ export class PainterViews {
   }
 
   // The frames' sheet from the module's last build, and every view again.
-  show() {
+  show(wholeGrid = true) {
     const core = this.painter.core;
     const sheet = this.sheetPicture;
     const rgba = new Uint8ClampedArray(core.heap.buffer, core.m._paint_sheet_rgba(),
@@ -118,7 +118,7 @@ export class PainterViews {
     sheet.getContext('2d').putImageData(new ImageData(rgba, sheet.width, sheet.height), 0, 0);
     const lost = this.painter.settings.lost ? core.m._paint_lost_cells() : 0;
     this.lostCells = lost ? core.int16s(lost, CELLS) : null;
-    this.drawGrid();
+    this.drawGrid(wholeGrid);
     this.drawSheet();
     this.drawTurn();
   }
@@ -207,13 +207,37 @@ export class PainterViews {
   // The cells as one picture of 30 x 30 (no pixel left clear), scaled to
   // whole screen pixels a cell over a checker (no pixel, so that black shows
   // as black), the grid lines over them; both made once for each size.
-  drawGrid() {
+  //
+  // Unless told to draw all of it (whole), only the cells whose colours
+  // changed since the last draw are drawn again, with everything over
+  // them, when nothing else on the grid changed: a stroke's move hands the
+  // compositor a few cells, not the whole grid.
+  drawGrid(whole = true) {
     const canvas = $('paint-grid');
     const g = canvas.getContext('2d');
     const s = this.cell;
     const size = s * SIDE;
     if (!this.checker || this.checkerCell !== s) this.makeBackdrop(g, s);
     const colours = this.painter.heap(this.painter.core.m._paint_grid(), CELLS);
+    const { settings } = this.painter;
+    const look = JSON.stringify([s, this.pan, settings.lines, settings.symmetry, this.hoverShows,
+                                 this.hoverCells, this.painter.selection.area(),
+                                 Boolean(this.lostCells)]);
+    const changed = whole || this.lostCells || look !== this.drawnLook ? null
+      : this.changedCells(colours);
+    this.drawnLook = look;
+    this.drawnColours = colours;
+    if (changed && !changed.length) return;
+    g.save();
+    if (changed) {
+      // The changed cells' box and a cell round it, for what is drawn over
+      // their edges.
+      const [a0, b0, a1, b1] = changed;
+      g.beginPath();
+      g.rect(this.pan[0] + (a0 - 1) * s, this.pan[1] + (b0 - 1) * s, (a1 - a0 + 3) * s,
+             (b1 - b0 + 3) * s);
+      g.clip();
+    }
     const rgba = this.cellsImage.data;
     for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
       if (colours[i] === NO_PIXEL) {
@@ -268,8 +292,25 @@ export class PainterViews {
       const x = Math.floor(cell / SIDE) * s, y = (cell % SIDE) * s;
       g.strokeRect(x + g.lineWidth / 2, y + g.lineWidth / 2, s - g.lineWidth, s - g.lineWidth);
     });
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.restore();
     canvas.dataset.hoverCells = this.hoverCells.join(' ');
+  }
+
+  // The box [a0, b0, a1, b1] of the cells whose colours differ from the
+  // last draw's, or [] when none does.
+  changedCells(colours) {
+    const drawn = this.drawnColours;
+    if (!drawn) return null;
+    let a0 = SIDE, b0 = SIDE, a1 = -1, b1 = -1;
+    for (let i = 0; i < CELLS; ++i) {
+      if (colours[i] === drawn[i]) continue;
+      const a = i % SIDE, b = Math.floor(i / SIDE);  // the grid's colours go row by row
+      a0 = Math.min(a0, a);
+      a1 = Math.max(a1, a);
+      b0 = Math.min(b0, b);
+      b1 = Math.max(b1, b);
+    }
+    return a1 < 0 ? [] : [a0, b0, a1, b1];
   }
 
   // The checker of "no pixel" as a pattern of one cell, made for each size.
