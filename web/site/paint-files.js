@@ -381,6 +381,7 @@ export class PainterFiles {
     const into = this.inPlace ? this.fileName : this.handles.handle && this.handles.handle.name;
     const title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
     if ($('paint-save').title !== title) $('paint-save').title = title;
-    document.body.dataset.paintDirty = String(this.painter.dirty);
+    const dirty = String(this.painter.dirty);
+    if (document.body.dataset.paintDirty !== dirty) document.body.dataset.paintDirty = dirty;
   }
 }

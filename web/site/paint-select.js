@@ -92,7 +92,10 @@ export class PainterSelection {
       const button = document.querySelector(`#painter [data-act="${name}"]`);
       if (button) button.disabled = !area;
     }
-    document.body.dataset.paintSelection = area ? `${area.a} ${area.b} ${area.width} ${area.height}` : '';
+    const shown = area ? `${area.a} ${area.b} ${area.width} ${area.height}` : '';
+    // Set only when it changes: a change of the body's attributes makes the
+    // browser look at the whole page's style again.
+    if (document.body.dataset.paintSelection !== shown) document.body.dataset.paintSelection = shown;
   }
 
   // A dashed frame round the selection, dark and light so that it shows on

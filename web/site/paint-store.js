@@ -6,6 +6,7 @@
 
 const NAME = 'scfview-painter';
 const STEP_LIMIT = 1000;  // undo steps kept; the oldest goes first
+const WRITE_EVERY = 250;  // ms at least between two writes
 
 // The sprite's pixels after each stroke, from the oldest kept to the
 // newest; index is the one shown. Entries have consecutive serial numbers,
@@ -72,6 +73,7 @@ export class Store {
     this.pending = null;  // what the next write holds
     this.scheduled = false;
     this.written = 0;     // writes done, for tests and the curious
+    this.lastWrite = -Infinity;  // when the last write was begun
   }
 
   problem(what, error) {
@@ -138,21 +140,35 @@ export class Store {
     this.unwritten(1);
     if (this.scheduled) return;
     this.scheduled = true;
-    // When the page is idle, off the path of the frame that shows the
-    // change; within a second even on a page that is never idle.
-    if (globalThis.requestIdleCallback) requestIdleCallback(() => this.flush(), { timeout: 1000 });
-    else setTimeout(() => this.flush(), 0);
+    // At most a write every WRITE_EVERY ms while changes keep coming (each
+    // sample of a stroke would otherwise be a transaction a frame, and
+    // their tasks push the frames that show the stroke back), each when the
+    // page is idle, off the path of the frame that shows the change; within
+    // a second even on a page that is never idle. What is still queued when
+    // the page goes is written then.
+    const wait = Math.max(0, this.lastWrite + WRITE_EVERY - performance.now());
+    const write = () => {
+      if (globalThis.requestIdleCallback) requestIdleCallback(() => this.flush(), { timeout: 1000 });
+      else this.flush();
+    };
+    setTimeout(write, wait);
   }
 
   // Changes not yet in storage, on the page for tests: none once every
-  // write has completed or failed.
+  // write has completed or failed. Set on the body only when there come to
+  // be some or none, not at each change of a stroke: a change of the
+  // body's attributes makes the browser look at the whole page's style.
   unwritten(change) {
-    this.writing = (this.writing || 0) + change;
-    document.body.dataset.paintUnwritten = String(this.writing);
+    const before = this.writing || 0;
+    this.writing = before + change;
+    if ((before === 0) !== (this.writing === 0) || !('paintUnwritten' in document.body.dataset)) {
+      document.body.dataset.paintUnwritten = String(this.writing);
+    }
   }
 
   flush() {
     this.scheduled = false;
+    this.lastWrite = performance.now();
     const pending = this.pending;
     this.pending = null;
     if (!pending) return;

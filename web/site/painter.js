@@ -106,8 +106,11 @@ export class Painter {
   rebuild() {
     const m = this.core.m;
     if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
-    document.body.dataset.paintBuilds = String(++this.builds);
-    document.body.dataset.paintMemory = String(this.core.heap.length);
+    // On the sheet, not the body: a change of the body's attributes makes
+    // the browser look at the style of the whole page again.
+    $('paint-sheet').dataset.builds = String(++this.builds);
+    const memory = String(this.core.heap.length);
+    if (document.body.dataset.paintMemory !== memory) document.body.dataset.paintMemory = memory;
   }
 
   // Undo and Redo only when there is a step to take.
