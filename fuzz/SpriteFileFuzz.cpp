@@ -15,25 +15,7 @@ const std::vector<host::KeyEvent> kViewerKeys = {host::ExtendedKey(host::scan::k
                                                  host::ExtendedKey(host::scan::kRight),
                                                  host::CharacterKey('K'), host::CharacterKey(27)};
 
-// The record the loader must take: the only one, else the last if its name
-// is empty, else the first with the empty name; -1 then reads as 0. Null
-// when no record has the empty name.
-const uint8_t* ChosenRecord(const uint8_t* data, size_t records) {
-  if (records == 1) return data;
-  const uint8_t* last = data + (records - 1) * sizeof(SpriteRecord);
-  if (last[0] == 0) return last;
-  for (size_t k = 0; k < records; ++k) {
-    if (data[k * sizeof(SpriteRecord)] == 0) return data + k * sizeof(SpriteRecord);
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_support::SetUpProcess();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::WriteSpriteFile(data, size);
@@ -47,13 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (code != 100) Fail("exit code of an empty or partial file", 100, code);
     return 0;
   }
-  const uint8_t* chosen = ChosenRecord(data, size / kRecord);
-  if (chosen == nullptr) {
+  long index =
+      fuzz_support::ChosenRecord(std::string(reinterpret_cast<const char*>(data), size), "");
+  if (index < 0) {
     if (code != 1) Fail("exit code without an empty name", 1, code);
     return 0;
   }
   if (code != 0) Fail("exit code of a loadable file", 0, code);
   if (FrameIndex != 2) Fail("frame after right, right, K", 2, FrameIndex);
+  const uint8_t* chosen = data + static_cast<size_t>(index) * kRecord;
   const auto* loaded = reinterpret_cast<const uint8_t*>(&BackupSprite);
   for (size_t i = 0; i < kRecord; ++i) {
     bool pixel = i >= offsetof(SpriteRecord, Pixels);

@@ -16,6 +16,8 @@ TOOL_PACKAGES=(libgif-dev libjpeg62-turbo-dev libwebp-dev)
 # cannot rot; the fuzz targets (fuzz/, scripts/fuzz.sh) need clang's libFuzzer.
 BUILD_PACKAGES+=(libbenchmark-dev)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The fuzz targets' source coverage (scripts/fuzz-coverage.sh): llvm-profdata, llvm-cov.
+FUZZ_COVERAGE_PACKAGES=(llvm-14)
 
 # The window display (SDL2) and its tests in a real X server: Xvfb, and the X
 # libraries the test driver uses to find the window, press keys (XTest) and

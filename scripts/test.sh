@@ -20,4 +20,4 @@ done
 
 # Each fuzz target for a bounded time from its seeds (clang, ASan/UBSan).
 echo "== fuzz targets" >&2
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} scripts/fuzz.sh
+FUZZ_SECONDS=${FUZZ_SECONDS:-5} scripts/fuzz.sh

@@ -21,8 +21,12 @@ set(SCFTOOL_SHARED_SOURCES
 # page's exports (PaintExports.cpp) are emscripten's alone.
 set(SCFPAINT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/paint/EngineDownloads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/FileRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/FrameMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PageEncoders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/PaintFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/Selection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint/SpriteEdits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/StepMerge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paint/StoredState.cpp
 )

@@ -17,17 +17,20 @@ namespace {
 
 struct Case {
   const char* name;
-  // From examples/, copied as test.SCF; "" none, "-" empty, "/" a folder.
+  // From examples/, copied as test.SCF; "" none, "-" empty, "/" a folder,
+  // "@PATH" a link to PATH.
   const char* spriteFile;
 };
 
 const Case kCases[] = {
-    {"Sample", "test.SCF"},             // the first frame of each sample
-    {"Asymmetric", "asymmetric.SCF"},   //
-    {"SeveralRecords", "several.SCF"},  // a sprite searched for by name
-    {"NoSpriteFile", ""},               // and the ends before any key wait
-    {"EmptySpriteFile", "-"},           //
-    {"SpriteFileIsAFolder", "/"},       //
+    {"Sample", "test.SCF"},                 // the first frame of each sample
+    {"Asymmetric", "asymmetric.SCF"},       //
+    {"SeveralRecords", "several.SCF"},      // a sprite searched for by name
+    {"NoSpriteFile", ""},                   // and the ends before any key wait
+    {"EmptySpriteFile", "-"},               //
+    {"SpriteFileIsAFolder", "/"},           //
+    {"SpriteFileIsDevNull", "@/dev/null"},  // devices that seek to 0 are no
+    {"SpriteFileIsDevZero", "@/dev/zero"},  // empty files
 };
 
 std::string WithoutCarriageReturns(const std::string& text) {
@@ -71,6 +74,8 @@ TEST_P(TemplateMachine, RunsTheSystemToItsFirstKeyWaitAsTheHostDoes) {
     WriteBytes(sprite, "");
   } else if (std::string(c.spriteFile) == "/") {
     std::filesystem::create_directory(sprite);
+  } else if (c.spriteFile[0] == '@') {
+    std::filesystem::create_symlink(c.spriteFile + 1, sprite);
   } else if (*c.spriteFile != 0) {
     std::filesystem::copy_file(std::string(SCFVIEW_SOURCE_DIR) + "/examples/" + c.spriteFile,
                                sprite);

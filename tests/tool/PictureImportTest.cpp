@@ -2,6 +2,7 @@
 // matched to the sixteen colours, dithered; and the pictures refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <numeric>
 
@@ -160,6 +161,102 @@ TEST(PictureImport, FitAveragesEachCellsAreaAndKeepsTheShape) {
   for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 2 == 0 ? Opaque(15) : 0;
   EXPECT_EQ(Cell(ImportedCells(PngOf(60, 60, stripes), {"--fit"}), 0, 0), 0);
   EXPECT_EQ(Cell(ImportedCells(PngOf(60, 60, stripes), {"--fit", "--alpha", "127"}), 0, 0), 15);
+}
+
+// A TIFF block, in either byte order, whose first directory holds the
+// orientation: what Exif keeps in a JPEG's APP1 (after "Exif\0\0") and in a
+// PNG's eXIf chunk.
+std::string TiffOf(int orientation, bool little) {
+  auto put = [little](std::string& out, uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+      int shift = 8 * (little ? k : bytes - 1 - k);
+      out += static_cast<char>(value >> shift);
+    }
+  };
+  std::string tiff = little ? "II" : "MM";
+  put(tiff, 42, 2);
+  put(tiff, 8, 4);  // the first directory, just after the header
+  put(tiff, 1, 2);  // one entry: Orientation, one SHORT
+  put(tiff, 0x0112, 2);
+  put(tiff, 3, 2);
+  put(tiff, 1, 4);
+  put(tiff, static_cast<uint32_t>(orientation), 2);
+  put(tiff, 0, 2);
+  put(tiff, 0, 4);  // no next directory
+  return tiff;
+}
+
+// Stored 3 x 2, A B C over D E F: six colours far apart.
+const char kLetters[] = "ABCDEF";
+const int kColours[] = {16, 15, 12, 9, 14, 10};
+
+// The JPEG with an APP1 segment of the data after its start.
+std::string JpegWithApp1(const std::string& data) {
+  std::vector<uint32_t> pixels;
+  for (int colour : kColours) pixels.push_back(Opaque(colour & 15));
+  std::string jpeg = JpegOf(3, 2, pixels);
+  std::string segment = "\xFF\xE1";
+  segment += static_cast<char>((data.size() + 2) >> 8);
+  segment += static_cast<char>((data.size() + 2) & 0xFF);
+  return jpeg.substr(0, 2) + segment + data + jpeg.substr(2);
+}
+std::string JpegWithExif(const std::string& tiff) {
+  return JpegWithApp1(std::string("Exif\0\0", 6) + tiff);
+}
+// The PNG with an eXIf chunk of the TIFF block before its pixels.
+std::string PngWithExif(const std::string& tiff) {
+  std::string rows;
+  for (int y = 0; y < 2; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 3; ++x) {
+      uint32_t rgb = kDefaultPalette[kColours[y * 3 + x] & 15];
+      rows += {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb),
+               '\xFF'};
+    }
+  }
+  return PngFromChunks(
+      {{"IHDR", PngHeader(3, 2, 8, 6)}, {"eXIf", tiff}, {"IDAT", Compressed(rows)}, {"IEND", ""}});
+}
+
+TEST(PictureImport, APictureIsTurnedAsItsExifSaysAsBrowsersShowIt) {
+  struct Case {
+    std::string picture;
+    const char* shown;  // rows from the top, '/' between them
+  };
+  const Case cases[] = {
+      {JpegWithExif(TiffOf(1, true)), "ABC/DEF"},
+      {JpegWithExif(TiffOf(2, true)), "CBA/FED"},
+      {JpegWithExif(TiffOf(3, false)), "FED/CBA"},
+      {JpegWithExif(TiffOf(4, true)), "DEF/ABC"},
+      {JpegWithExif(TiffOf(5, false)), "AD/BE/CF"},
+      {JpegWithExif(TiffOf(6, true)), "DA/EB/FC"},
+      {JpegWithExif(TiffOf(6, false)), "DA/EB/FC"},
+      {JpegWithExif(TiffOf(7, true)), "FC/EB/DA"},
+      {JpegWithExif(TiffOf(8, false)), "CF/BE/AD"},
+      {JpegWithExif(TiffOf(9, true)), "ABC/DEF"},                // no such orientation: as stored
+      {JpegWithExif(TiffOf(6, true).substr(0, 14)), "ABC/DEF"},  // cut short
+      {JpegWithApp1(std::string("http://ns.adobe.com/xap/1.0/\0", 29) + "Orientation 6"),
+       "ABC/DEF"},
+      {PngWithExif(TiffOf(1, false)), "ABC/DEF"},
+      {PngWithExif(TiffOf(6, false)), "DA/EB/FC"},
+      {PngWithExif(TiffOf(3, true)), "FED/CBA"},
+      {PngWithExif(TiffOf(8, true)), "CF/BE/AD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::string cells = ImportedCells(c.picture, {});
+    int a = 0, b = 0;
+    for (const char* at = c.shown; *at != '\0'; ++at) {
+      if (*at == '/') {
+        a = 0, ++b;
+        continue;
+      }
+      int colour = kColours[std::strchr(kLetters, *at) - kLetters];
+      EXPECT_EQ(Cell(cells, a, b), colour) << "cell (" << a << ", " << b << ")";
+      ++a;
+    }
+    EXPECT_EQ(Cell(cells, a, b + 1), 0) << "nothing below the picture";
+  }
 }
 
 TEST(PictureImport, CropTakesThirtyByThirtyFromItsCorner) {

@@ -120,15 +120,22 @@ class Sprite:
         return out
 
 
-def rgba_png(width, height, pixels):
-    """An 8-bit RGBA PNG of 0xRRGGBBAA pixels, row by row."""
+def png_of_rows(width, height, rows, exif=None):
+    """An 8-bit RGBA PNG of its rows' bytes, each with its filter byte, and
+    an eXIf chunk when given one."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    rows = b"".join(b"\0" + b"".join(struct.pack(">I", p) for p in pixels[y * width:(y + 1) * width])
-                    for y in range(height))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+            (chunk(b"eXIf", exif) if exif is not None else b"") +
+            chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+def rgba_png(width, height, pixels):
+    """An 8-bit RGBA PNG of 0xRRGGBBAA pixels, row by row."""
+    return png_of_rows(width, height, [
+        b"\0" + b"".join(struct.pack(">I", p) for p in pixels[y * width:(y + 1) * width])
+        for y in range(height)])
 
 
 def run_scftool(*args):
@@ -254,6 +261,31 @@ class PaintTest(web_test.PageTest):
                          "beforeunload")
         self.page.send("Page.handleJavaScriptDialog", {"accept": not stay})
 
+    def allow_downloads(self):
+        self.downloads = os.path.join(self.work, "downloads")
+        os.makedirs(self.downloads)
+        self.browser.send("Browser.setDownloadBehavior", {
+            "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
+
+    def saved(self, button="save"):
+        """Save (or another download), and the bytes of the file it downloaded."""
+        before = len(self.browser.events_of("Browser.downloadProgress"))
+        self.click(f'[data-act="{button}"]')
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
+                    if e["state"] == "completed"]
+            if done:
+                with open(os.path.join(self.downloads, done[0]["guid"]), "rb") as f:
+                    return f.read()
+            time.sleep(0.05)
+        self.fail("no download")
+
+    def set_name(self, text):
+        self.page.evaluate("""((text) => { const input = document.getElementById('paint-name');
+            input.value = text; input.dispatchEvent(new Event('input')); })(%s)""" % json.dumps(text))
+        self.settle()
+
     def text(self, element_id, page=None):
         return (page or self.page).evaluate(
             f"document.getElementById({json.dumps(element_id)}).textContent")
@@ -353,29 +385,7 @@ class StrokesTest(PaintTest):
 class FilesTest(PaintTest):
     def setUp(self):
         super().setUp()
-        self.downloads = os.path.join(self.work, "downloads")
-        os.makedirs(self.downloads)
-        self.browser.send("Browser.setDownloadBehavior", {
-            "behavior": "allowAndName", "downloadPath": self.downloads, "eventsEnabled": True})
-
-    def saved(self, button="save"):
-        """Save (or another download), and the bytes of the file it downloaded."""
-        before = len(self.browser.events_of("Browser.downloadProgress"))
-        self.click(f'[data-act="{button}"]')
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            done = [e for e in self.browser.events_of("Browser.downloadProgress")[before:]
-                    if e["state"] == "completed"]
-            if done:
-                with open(os.path.join(self.downloads, done[0]["guid"]), "rb") as f:
-                    return f.read()
-            time.sleep(0.05)
-        self.fail("no download")
-
-    def set_name(self, text):
-        self.page.evaluate("""((text) => { const input = document.getElementById('paint-name');
-            input.value = text; input.dispatchEvent(new Event('input')); })(%s)""" % json.dumps(text))
-        self.settle()
+        self.allow_downloads()
 
     def test_save_is_scftool_import_of_the_same_art(self):
         self.open_painter()
@@ -475,6 +485,22 @@ class FilesTest(PaintTest):
         changed[0:41] = bytes(41)
         self.assertEqual(self.saved(), original[:2 * RECORD] + bytes(changed))
 
+    def test_a_file_larger_than_the_modules_memory_opens_and_saves_whole(self):
+        # 20000 records, more than the module's memory holds at first: putting
+        # them in grows it, and the bytes must land in the grown memory.
+        path = os.path.join(self.work, "many.SCF")
+        records = bytearray(RECORD * 20000)
+        records[-RECORD + 41] = 9
+        with open(path, "wb") as f:
+            f.write(records)
+        self.open_painter()
+        self.choose(path)
+        # 18 MB read, checked and stored: on a loaded machine that outlasts a
+        # settle, so wait for the records themselves.
+        self.page.wait_for("document.getElementById('paint-record').options.length == 20000", 60)
+        self.settle()
+        self.assertEqual(self.saved(), bytes(records))
+
     def test_names_of_more_than_40_bytes_are_refused(self):
         self.open_painter()
         self.set_name("x" * 41)
@@ -565,7 +591,7 @@ class StorageTest(PaintTest):
             self.stroke([(1, 3), (9, 3)])
             self.assert_sheet(Sprite().paint([(a, b) for a in range(1, 10) for b in (1, 2, 3)],
                                              15), "painted on")
-            self.assertIn("Your work is not being kept in this browser", self.text("paint-note"))
+            self.assertIn("Your work is not being kept in this browser", self.text("paint-storage"))
             self.assertEqual(self.data("paintStorageSaid"), "1")
             self.assert_page_clean(page)
         finally:
@@ -1295,6 +1321,38 @@ class PictureTest(PaintTest):
                     f.write(expected)
                 run_scftool("frames", out + ".SCF", "-o", out + ".png")
                 self.assertEqual(self.sheet(), native.read_palette_png(out + ".png")[2])
+
+    def test_a_photograph_sized_picture_comes_in(self):
+        # 4000 x 3000, as a camera's: its RGBA is more than the module's
+        # memory holds at first, so taking it grows the memory.
+        width, height = 4000, 3000
+        row = b"\0" + bytes.fromhex("FFFF55FF") * (width // 2) + bytes.fromhex("0000AAFF") * (width // 2)
+        self.picture = os.path.join(self.work, "photograph.png")
+        with open(self.picture, "wb") as f:
+            f.write(png_of_rows(width, height, [row] * height))
+        self.open_painter()
+        self.open_picture(self.picture)
+        self.assertEqual(self.text("paint-picture-problem"), "")
+        self.keys("enter")
+        self.assertEqual(self.cells(), self.imported("--fit")[41:])
+
+    def test_a_picture_turned_by_its_exif_comes_in_as_scftool_takes_it(self):
+        # The browser shows a PNG the way up its eXIf says; scftool import
+        # turns it the same way. 3 x 2 of six colours, each orientation.
+        row = lambda colours: b"\0" + b"".join(
+            struct.pack(">I", native.PALETTE[c] << 8 | 0xFF) for c in colours)
+        rows = [row([0, 15, 12]), row([9, 14, 10])]
+        self.open_painter()
+        for orientation in range(1, 9):
+            with self.subTest(orientation=orientation):
+                tiff = (b"MM" + struct.pack(">HIH", 42, 8, 1) +
+                        struct.pack(">HHIHHI", 0x0112, 3, 1, orientation, 0, 0))
+                self.picture = os.path.join(self.work, f"turned-{orientation}.png")
+                with open(self.picture, "wb") as f:
+                    f.write(png_of_rows(3, 2, rows, exif=tiff))
+                self.open_picture(self.picture)
+                self.keys("enter")
+                self.assertEqual(self.cells(), self.imported()[41:])
 
     def test_accept_is_one_step_cancel_changes_nothing_and_a_drag_moves_the_crop(self):
         self.open_painter()

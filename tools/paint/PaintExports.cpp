@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EngineDownloads.h"
+#include "FileRecords.h"
 #include "FrameMap.h"
 #include "HostedSystem.h"
 #include "PageEncoders.h"
@@ -22,6 +23,8 @@
 #include "Pictures.h"
 #include "SpriteEdits.h"
 #include "SpriteFile.h"
+#include "StepMerge.h"
+#include "StoredState.h"
 #include "Symmetry.h"
 #include "platform/core/Palette.h"
 #include "platform/host/displays/PictureScaling.h"
@@ -49,6 +52,7 @@ struct Painter {
   uint8_t palette[16][3]{};
   std::vector<host::IndexedImage> frames;  // of the last build
   std::string text;
+  std::string words;  // the loader's choice as scftool list says it
   std::string buffer;
   std::vector<uint8_t> picture;  // RGBA, as the browser decoded it
 };
@@ -69,6 +73,25 @@ std::string& Buffer() { return g_painter.buffer; }
 }  // namespace paint
 
 namespace {
+
+// Record i as Save writes it: the sprite, for the one being painted.
+const SpriteRecord& RecordAt(int i) {
+  return static_cast<size_t>(i) == g_painter.editing ? g_painter.sprite
+                                                     : g_painter.file[static_cast<size_t>(i)];
+}
+
+// A record's colours row by row, as the grid shows them, kGridNoPixel for
+// no pixel.
+const uint8_t* GridOf(const SpriteRecord& record) {
+  for (int b = 0; b < SpriteSide; ++b) {
+    for (int a = 0; a < SpriteSide; ++a) {
+      int shown = paint::ShownColour(record.Pixels[CellIndex(a, b)]);
+      g_painter.grid[b * SpriteSide + a] =
+          static_cast<uint8_t>(shown == paint::kNoPixel ? kGridNoPixel : shown);
+    }
+  }
+  return g_painter.grid;
+}
 
 std::vector<SpriteRecord> FileWithSprite() {
   std::vector<SpriteRecord> file = g_painter.file;
@@ -231,16 +254,7 @@ EMSCRIPTEN_KEEPALIVE int paint_value_at(int a, int b) {
 
 // The grid's colours row by row, as the grid shows them, kGridNoPixel for
 // no pixel.
-EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() {
-  for (int b = 0; b < SpriteSide; ++b) {
-    for (int a = 0; a < SpriteSide; ++a) {
-      int shown = paint::ShownColour(g_painter.sprite.Pixels[CellIndex(a, b)]);
-      g_painter.grid[b * SpriteSide + a] =
-          static_cast<uint8_t>(shown == paint::kNoPixel ? kGridNoPixel : shown);
-    }
-  }
-  return g_painter.grid;
-}
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_grid() { return GridOf(g_painter.sprite); }
 
 // The sixteen frames of the sprite as the viewer loads it, as the sheet of
 // scftool frames; 0 with the reason in paint_text when they cannot be built.
@@ -415,11 +429,27 @@ EMSCRIPTEN_KEEPALIVE int paint_record_count() { return static_cast<int>(g_painte
 EMSCRIPTEN_KEEPALIVE int paint_editing() { return static_cast<int>(g_painter.editing); }
 // Record i's name, quoted as scftool shows it.
 EMSCRIPTEN_KEEPALIVE const char* paint_record_name(int i) {
-  const SpriteRecord& record = static_cast<size_t>(i) == g_painter.editing
-                                   ? g_painter.sprite
-                                   : g_painter.file[static_cast<size_t>(i)];
-  g_painter.text = scftool::QuotedName(record);
+  g_painter.text = scftool::QuotedName(RecordAt(i));
   return g_painter.text.c_str();
+}
+// The cells record i draws, as scftool list counts them.
+EMSCRIPTEN_KEEPALIVE int paint_record_cells(int i) {
+  return scftool::SummariseCells(RecordAt(i)).count;
+}
+// Record i's colours row by row, for its small picture.
+EMSCRIPTEN_KEEPALIVE const uint8_t* paint_record_grid(int i) { return GridOf(RecordAt(i)); }
+// Changes the file's records at the one painted, which follows (0 adds an
+// empty record at the end, 1 duplicates, 2 deletes, 3 moves up, 4 down): 0
+// with why in paint_text when it cannot be made.
+EMSCRIPTEN_KEEPALIVE int paint_change_records(int change) {
+  if (change < 0 || change > static_cast<int>(paint::RecordChange::kDown)) return 0;
+  g_painter.file[g_painter.editing] = g_painter.sprite;
+  if (!paint::ChangeRecords(g_painter.file, g_painter.editing,
+                            static_cast<paint::RecordChange>(change), g_painter.text)) {
+    return 0;
+  }
+  g_painter.sprite = g_painter.file[g_painter.editing];
+  return 1;
 }
 // Paints record i of the file instead; the one painted so far keeps its
 // changes in the file.
@@ -434,8 +464,11 @@ EMSCRIPTEN_KEEPALIVE void paint_pick(int i) {
 EMSCRIPTEN_KEEPALIVE int paint_viewer_choice() {
   paint::ViewerChoice choice = paint::ViewerChoiceOf(FileWithSprite());
   g_painter.text = choice.says;
+  g_painter.words = choice.words;
   return choice.index;
 }
+// What scftool list would say of that choice, as the last paint_viewer_choice found.
+EMSCRIPTEN_KEEPALIVE const char* paint_loader_words() { return g_painter.words.c_str(); }
 
 // The buffer holds the name typed, in UTF-8; 0 with the reason in paint_text.
 EMSCRIPTEN_KEEPALIVE int paint_set_name() {
@@ -475,6 +508,52 @@ EMSCRIPTEN_KEEPALIVE int paint_restore(int editing) {
   g_painter.editing = static_cast<size_t>(editing);
   g_painter.sprite = records[g_painter.editing];
   return 1;
+}
+
+// -- the page's storage -------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE int paint_step_limit() { return static_cast<int>(paint::kStepLimit); }
+EMSCRIPTEN_KEEPALIVE double paint_max_file_bytes() {
+  return static_cast<double>(paint::kMaxFileRecords * sizeof(SpriteRecord));
+}
+// The lengths that stand for a value storage did not have and for the file
+// the module holds, in the packed state.
+EMSCRIPTEN_KEEPALIVE uint32_t paint_packed_absent() { return paint::kAbsent; }
+EMSCRIPTEN_KEEPALIVE uint32_t paint_packed_held() { return paint::kHeld; }
+// The refusal of a file of size bytes, its name in the buffer, in paint_text.
+EMSCRIPTEN_KEEPALIVE void paint_refuse_size(double size) {
+  g_painter.text = paint::TooLarge(g_painter.buffer, size);
+}
+
+// Back from storage: the buffer holds the state packed as CheckStoredState
+// reads it, checked before anything is used. What checks is painted: the
+// file and the record (or the sprite as a file of its own, or a new file),
+// the sprite (or the record as the file has it). Bit 1 set when the file
+// checked, 2 the sprite, 4 the undo history; what did not in paint_text.
+EMSCRIPTEN_KEEPALIVE int paint_restore_state() {
+  paint::StoredState state = paint::CheckStoredState(g_painter.buffer, g_painter.file.size());
+  g_painter.text = state.trouble;
+  if (state.fileChecks) {
+    if (!state.fileHeld) g_painter.file = std::move(state.file);
+    g_painter.editing = state.editing;
+  } else if (state.spriteChecks) {
+    g_painter.file = {state.sprite};
+    g_painter.editing = 0;
+  } else {
+    NewFile();
+  }
+  g_painter.sprite = state.spriteChecks ? state.sprite : g_painter.file[g_painter.editing];
+  return (state.fileChecks ? 1 : 0) | (state.spriteChecks ? 2 : 0) | (state.historyChecks ? 4 : 0);
+}
+
+// The buffer holds three sprites' pixels: a step's start, its end and the
+// pixels it now lands on; the third takes the cells the step changed.
+// Whether it changed.
+EMSCRIPTEN_KEEPALIVE int paint_merge_step() {
+  using Cells = int8_t[SpriteCells];
+  if (g_painter.buffer.size() != 3 * paint::kStepBytes) return 0;
+  auto* cells = reinterpret_cast<Cells*>(g_painter.buffer.data());
+  return Changed(paint::MergeStep(cells[0], cells[1], cells[2]));
 }
 
 }  // extern "C"

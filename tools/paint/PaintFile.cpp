@@ -45,8 +45,19 @@ bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
     }
     return false;
   }
+  if (whole > kMaxFileRecords) {
+    error = TooLarge(fileName, static_cast<double>(bytes.size()));
+    return false;
+  }
   records = std::move(contents.records);
   return true;
+}
+
+std::string TooLarge(const std::string& fileName, double size) {
+  return host::Quoted(fileName) + " is " + std::to_string(static_cast<unsigned long long>(size)) +
+         " bytes: the painter holds files of up to " + std::to_string(kMaxFileRecords) +
+         " records (" + std::to_string(kMaxFileRecords * sizeof(SpriteRecord)) +
+         " bytes); scftool works on larger ones";
 }
 
 std::string FileBytes(const std::vector<SpriteRecord>& records) {
@@ -70,10 +81,14 @@ ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records) {
   std::remove(kViewerFile);
   if (!outcome.loaded) {
     choice.says = "the viewer stops: " + outcome.message;
+    choice.words = outcome.message.rfind("Sprite not found", 0) == 0
+                       ? scftool::LoaderWords(records, -1)
+                       : "the viewer's loader stops: " + outcome.message;
     return choice;
   }
   choice.index = scftool::ChosenIndex(records, "", outcome);
   choice.says = scftool::ChoiceReason(records, "", choice.index);
+  choice.words = scftool::LoaderWords(records, choice.index);
   return choice;
 }
 

@@ -2,6 +2,7 @@
 // The sprite file being painted: its records as opened (or one new record),
 // the one being painted, the bytes Save writes and what the viewer's loader
 // makes of them.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,18 @@
 
 namespace paint {
 
+// The most records a file in the painter may have: its records are copied a
+// few times over in the module's memory and stored whole in the browser.
+constexpr size_t kMaxFileRecords = 100000;
+
 // The records of a file's bytes; false, saying why for the user, when it is
-// not a sprite file (empty, or not a whole number of 941-byte records).
+// not a sprite file (empty, or not a whole number of 941-byte records) or
+// one of more records than the painter holds.
 bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
                      std::vector<SpriteRecord>& records, std::string& error);
+
+// The refusal of a file of size bytes, more than the painter holds.
+std::string TooLarge(const std::string& fileName, double size);
 
 // The file's bytes: every record as it was, byte for byte.
 std::string FileBytes(const std::vector<SpriteRecord>& records);
@@ -23,6 +32,7 @@ std::string FileBytes(const std::vector<SpriteRecord>& records);
 struct ViewerChoice {
   int index = -1;
   std::string says;
+  std::string words;  // as scftool list says it
 };
 ViewerChoice ViewerChoiceOf(const std::vector<SpriteRecord>& records);
 

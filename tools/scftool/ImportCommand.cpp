@@ -175,18 +175,15 @@ int ReadSource(const std::string& input, const ImportChoices& choices, SpriteRec
 // every in-place change takes, so that runs at the same time each add
 // their record, in some order.
 int AppendRecord(const std::string& output, const SpriteRecord& record) {
-  auto append = [&](const std::string* present, std::string& replacement, std::string& refusal) {
-    replacement = present == nullptr ? std::string() : *present;
-    if (replacement.size() % sizeof(SpriteRecord) != 0) {
-      refusal = host::Quoted(output) + ": " + std::to_string(replacement.size()) +
-                " bytes, not a whole number of 941-byte records; nothing appended";
-      return false;
-    }
-    replacement += RecordBytes(record);
-    return true;
+  auto whole = [&](uint64_t length, std::string& refusal) {
+    if (length % sizeof(SpriteRecord) == 0) return true;
+    refusal = host::Quoted(output) + ": " + std::to_string(length) +
+              " bytes, not a whole number of 941-byte records; nothing appended";
+    return false;
   };
   std::string error;
-  if (ChangeFileLocked(output, append, "nothing appended", error) == ChangeResult::kWritten)
+  if (AppendFileLocked(output, RecordBytes(record), whole, "nothing appended", error) ==
+      ChangeResult::kWritten)
     return kExitOk;
   return Failure(error);
 }

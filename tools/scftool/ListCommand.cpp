@@ -40,20 +40,24 @@ std::string Span(const DrawnCells& cells) {
   return text;
 }
 
-void PrintRecords(const std::vector<SpriteRecord>& records) {
+// Two passes over the file, a record at a time: the names' width, then the lines.
+void PrintRecords(const RecordSource& records) {
   size_t nameWidth = 4;
-  for (const SpriteRecord& r : records) nameWidth = std::max(nameWidth, QuotedName(r).size());
+  for (size_t i = 0; i < records.count; ++i) {
+    nameWidth = std::max(nameWidth, QuotedName(records.at(i)).size());
+  }
   std::printf("%6s  %-*s  %6s  %-24s  %s\n", "record", static_cast<int>(nameWidth), "name",
               "pixels", "colours", "cells");
-  for (size_t i = 0; i < records.size(); ++i) {
-    DrawnCells cells = SummariseCells(records[i]);
+  for (size_t i = 0; i < records.count; ++i) {
+    SpriteRecord record = records.at(i);
+    DrawnCells cells = SummariseCells(record);
     std::string flag;
-    if (records[i].Name.Length > SpriteNameCapacity) {
-      flag = "  [name length " + std::to_string(records[i].Name.Length) +
+    if (record.Name.Length > SpriteNameCapacity) {
+      flag = "  [name length " + std::to_string(record.Name.Length) +
              " is over 40: it runs on into the pixels]";
     }
     std::printf("%6zu  %-*s  %6d  %-24s  %s%s\n", i + 1, static_cast<int>(nameWidth),
-                QuotedName(records[i]).c_str(), cells.count, ColourList(cells).c_str(),
+                QuotedName(record).c_str(), cells.count, ColourList(cells).c_str(),
                 Span(cells).c_str(), flag.c_str());
   }
 }
@@ -66,35 +70,34 @@ int ListCommand(const std::vector<std::string>& args) {
   if (!ParseArguments(args, {}, {}, parsed, error)) return UsageError("list", error);
   if (parsed.positional.size() != 1) return UsageError("list", "give one sprite file");
   const std::string& path = parsed.positional[0];
-  SpriteFileContents contents;
-  if (!ReadSpriteFile(path, contents, error)) return Failure(error);
-  const std::vector<SpriteRecord>& records = contents.records;
-  if (!records.empty()) PrintRecords(records);
-  std::printf("%zu record%s, %zu bytes\n", records.size(), records.size() == 1 ? "" : "s",
-              contents.totalBytes);
-  if (contents.totalBytes == 0) {
+  SpriteFileReader file;
+  if (!file.Open(path, error)) return Failure(error);
+  RecordSource records = RecordsIn(file);
+  if (records.count != 0) PrintRecords(records);
+  if (file.failed()) return Failure(ChangedWhileRead(path));
+  std::printf("%zu record%s, %llu bytes\n", records.count, records.count == 1 ? "" : "s",
+              static_cast<unsigned long long>(file.totalBytes()));
+  if (file.totalBytes() == 0) {
     return Failure(host::Quoted(path) +
                    ": empty; a sprite file holds 941-byte records, and scfview stops "
                    "with runtime error 100 on it");
   }
-  if (contents.leftoverBytes != 0) {
-    return Failure(host::Quoted(path) + ": " + std::to_string(contents.totalBytes) +
-                   " bytes: " + std::to_string(records.size()) + " whole 941-byte record" +
-                   (records.size() == 1 ? "" : "s") + " and " +
-                   std::to_string(contents.leftoverBytes) +
+  if (file.leftoverBytes() != 0) {
+    return Failure(host::Quoted(path) + ": " + std::to_string(file.totalBytes()) +
+                   " bytes: " + std::to_string(records.count) + " whole 941-byte record" +
+                   (records.count == 1 ? "" : "s") + " and " +
+                   std::to_string(file.leftoverBytes()) +
                    " bytes more; scfview stops with runtime error 100 on it");
   }
   LoadOutcome outcome = LoadAsViewer(path, "");
   int index = ChosenIndex(records, "", outcome);
-  if (outcome.loaded && index < 0)
-    return Failure(host::Quoted(path) + ": the file changed while it was read");
+  if ((outcome.loaded && index < 0) || file.failed()) return Failure(ChangedWhileRead(path));
   if (!outcome.loaded && outcome.message.rfind("Sprite not found", 0) != 0) {
     return Failure(host::Quoted(path) + ": the viewer's loader stopped: " + outcome.message);
   }
-  std::printf("scfview loads %s\n", ChoiceReason(records, "", index).c_str());
-  if (index < 0) {
-    std::printf("scfview stops with \"Sprite not found - TEST.SCF | \" and exit code 1\n");
-  }
+  std::string words = LoaderWords(records, index);
+  if (file.failed()) return Failure(ChangedWhileRead(path));
+  std::printf("%s\n", words.c_str());
   return kExitOk;
 }
 

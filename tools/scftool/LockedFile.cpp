@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "Output.h"
 #include "SpriteFile.h"
@@ -35,18 +36,25 @@ bool LockExclusively(int fd) {
   return false;
 }
 
-ChangeResult ChangeFileLocked(const std::string& path, const FileChange& change,
-                              const std::string& untouched, std::string& error) {
-  std::string replacement;
+namespace {
+
+// What to do with the file once it is locked (its descriptor), and where
+// there is none yet (made only where nothing is; none when something came
+// meanwhile, for the next round).
+struct LockedChange {
+  std::function<std::optional<ChangeResult>(std::string& error)> makeNew;
+  std::function<ChangeResult(int fd, std::string& error)> replace;
+};
+
+// The file at path under its lock, handed to the change; a file replaced by
+// another run while this one waited for the lock is taken again.
+ChangeResult WithFileLocked(const std::string& path, const LockedChange& change,
+                            const std::string& untouched, std::string& error) {
   for (int round = 0; round < kChangeRounds; ++round) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-      if (!change(nullptr, replacement, error)) return ChangeResult::kRefused;
-      // Made only where nothing is yet; a file made meanwhile by another run
-      // is read in the next round.
-      host::OutputResult made = host::WriteOutputFile(path, replacement, false, error);
-      if (made == host::OutputResult::kWritten) return ChangeResult::kWritten;
-      if (made == host::OutputResult::kFailed) return ChangeResult::kFailed;
+      // A file made meanwhile by another run is taken in the next round.
+      if (std::optional<ChangeResult> made = change.makeNew(error)) return *made;
       continue;
     }
     if (fd < 0) {
@@ -70,24 +78,70 @@ ChangeResult ChangeFileLocked(const std::string& path, const FileChange& change,
     }
     if (lstat(path.c_str(), &there) != 0 || there.st_dev != held.st_dev ||
         there.st_ino != held.st_ino) {
-      ::close(fd);  // replaced while this run waited: the next round reads the new one
+      ::close(fd);  // replaced while this run waited: the next round takes the new one
       continue;
     }
-    std::string present;
-    ChangeResult result = ChangeResult::kFailed;
-    if (host::ReadOpenInputFile(fd, path, kLargestSpriteFile, present, error)) {
-      if (!change(&present, replacement, error)) {
-        result = ChangeResult::kRefused;
-      } else if (WriteOutputFile(path, replacement, true, error)) {
-        result = ChangeResult::kWritten;
-      }
-    }
+    ChangeResult result = change.replace(fd, error);
     ::close(fd);  // the lock goes only now, after the rename
     return result;
   }
   error = host::Quoted(path) +
           " was replaced by other runs every time this one was about to change it; " + untouched;
   return ChangeResult::kFailed;
+}
+
+// A new file of the bytes, only where nothing is yet; none when something
+// came meanwhile.
+std::optional<ChangeResult> MakeNew(const std::string& path, const std::string& bytes,
+                                    std::string& error) {
+  host::OutputResult made = host::WriteOutputFile(path, bytes, false, error);
+  if (made == host::OutputResult::kWritten) return ChangeResult::kWritten;
+  if (made == host::OutputResult::kFailed) return ChangeResult::kFailed;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ChangeResult ChangeFileLocked(const std::string& path, const FileChange& change,
+                              const std::string& untouched, std::string& error) {
+  std::string replacement;
+  LockedChange locked;
+  locked.makeNew = [&](std::string& failure) -> std::optional<ChangeResult> {
+    if (!change(nullptr, replacement, failure)) return ChangeResult::kRefused;
+    return MakeNew(path, replacement, failure);
+  };
+  locked.replace = [&](int fd, std::string& failure) {
+    std::string present;
+    if (!host::ReadOpenInputFile(fd, path, kLargestSpriteFile, present, failure)) {
+      return ChangeResult::kFailed;
+    }
+    if (!change(&present, replacement, failure)) return ChangeResult::kRefused;
+    return WriteOutputFile(path, replacement, true, failure) ? ChangeResult::kWritten
+                                                             : ChangeResult::kFailed;
+  };
+  return WithFileLocked(path, locked, untouched, error);
+}
+
+ChangeResult AppendFileLocked(const std::string& path, const std::string& bytes,
+                              const LengthCheck& fits, const std::string& untouched,
+                              std::string& error) {
+  LockedChange locked;
+  locked.makeNew = [&](std::string& failure) -> std::optional<ChangeResult> {
+    if (!fits(0, failure)) return ChangeResult::kRefused;
+    return MakeNew(path, bytes, failure);
+  };
+  locked.replace = [&](int fd, std::string& failure) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+      failure = host::Quoted(path) + ": " + std::strerror(errno);
+      return ChangeResult::kFailed;
+    }
+    auto length = static_cast<uint64_t>(info.st_size);
+    if (!fits(length, failure)) return ChangeResult::kRefused;
+    return WriteOutputSet({{path, bytes, fd, length}}, true, failure) ? ChangeResult::kWritten
+                                                                      : ChangeResult::kFailed;
+  };
+  return WithFileLocked(path, locked, untouched, error);
 }
 
 }  // namespace scftool

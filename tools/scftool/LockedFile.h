@@ -4,6 +4,7 @@
 // to the rename that replaces it, so that runs at the same time come one
 // after the other and none's change is lost inside another's; replaced
 // whole and at once through the system's writer (Output.h).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,5 +33,14 @@ using FileChange =
 // was left as it was ("nothing appended").
 ChangeResult ChangeFileLocked(const std::string& path, const FileChange& change,
                               const std::string& untouched, std::string& error);
+
+// The same for bytes added at the end: the file is copied to its
+// replacement a block at a time, never read whole, so that a file of any
+// size is added to. fits declines a file by its length (0: there is none
+// yet), with the reason in refusal.
+using LengthCheck = std::function<bool(uint64_t length, std::string& refusal)>;
+ChangeResult AppendFileLocked(const std::string& path, const std::string& bytes,
+                              const LengthCheck& fits, const std::string& untouched,
+                              std::string& error);
 
 }  // namespace scftool

@@ -1,5 +1,7 @@
 // The record that export and frames work on.
+#include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "Choice.h"
 #include "Cli.h"
@@ -32,27 +34,29 @@ bool PickRecord(const std::string& command, const Arguments& parsed, PickedRecor
     exitCode = UsageError(command, "give --record or --name, not both");
     return false;
   }
-  SpriteFileContents contents;
+  SpriteFileReader file;
   std::string error;
   exitCode = kExitFailure;
-  if (!ReadSpriteFile(path, contents, error)) return Failure(error), false;
-  const std::vector<SpriteRecord>& records = contents.records;
-  if (contents.totalBytes == 0)
+  if (!file.Open(path, error)) return Failure(error), false;
+  RecordSource records = RecordsIn(file);
+  if (file.totalBytes() == 0)
     return Failure(host::Quoted(path) + ": empty, no record in it"), false;
-  if (contents.leftoverBytes != 0) {
-    Failure(host::Quoted(path) + ": " + std::to_string(contents.leftoverBytes) +
+  if (file.leftoverBytes() != 0) {
+    Failure(host::Quoted(path) + ": " + std::to_string(file.leftoverBytes()) +
             " bytes after the last whole record; not a sprite file (scftool list shows it)");
     return false;
   }
   if (number != nullptr) {
     int n = 0;
-    if (!ParseNumber(*number, 1, static_cast<int>(records.size()), n)) {
-      exitCode = UsageError(
-          command, "--record takes a record number from 1 to " + std::to_string(records.size()));
+    int most = static_cast<int>(std::min<size_t>(records.count, INT_MAX));
+    if (!ParseNumber(*number, 1, most, n)) {
+      exitCode =
+          UsageError(command, "--record takes a record number from 1 to " + std::to_string(most));
       return false;
     }
     picked.number = n;
-    picked.record = AsLoaded(records[static_cast<size_t>(n - 1)]);
+    picked.record = AsLoaded(records.at(static_cast<size_t>(n - 1)));
+    if (file.failed()) return Failure(ChangedWhileRead(path)), false;
     return true;
   }
   std::string wanted = name != nullptr ? *name : "";
@@ -67,11 +71,12 @@ bool PickRecord(const std::string& command, const Arguments& parsed, PickedRecor
     return false;
   }
   int index = ChosenIndex(records, wanted, outcome);
-  if (index < 0) return Failure(host::Quoted(path) + ": the file changed while it was read"), false;
-  const auto* stored = reinterpret_cast<const char*>(&records[0]);
-  if (name != nullptr && records.size() == 1 &&
-      std::string(stored + 1, records[0].Name.Length) != wanted) {
-    Note("the file's only record, " + QuotedName(records[0]) +
+  if (index < 0 || file.failed()) return Failure(ChangedWhileRead(path)), false;
+  SpriteRecord only = records.at(0);
+  const auto* stored = reinterpret_cast<const char*>(&only);
+  if (name != nullptr && records.count == 1 &&
+      std::string(stored + 1, only.Name.Length) != wanted) {
+    Note("the file's only record, " + QuotedName(only) +
          ", is taken whatever the name, as scfview does");
   }
   picked.number = index + 1;

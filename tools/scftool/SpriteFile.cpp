@@ -1,6 +1,11 @@
 #include "SpriteFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -22,19 +27,60 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
   return host::ReadInputFile(path, kLargestSpriteFile, bytes, error);
 }
 
-bool ReadSpriteFile(const std::string& path, SpriteFileContents& contents, std::string& error) {
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes, error)) return false;
-  SplitRecords(bytes, contents);
+SpriteFileReader::~SpriteFileReader() {
+  if (owned_) ::close(fd_);
+}
+
+bool SpriteFileReader::Open(const std::string& path, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = host::Quoted(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!Use(fd, path, error)) {
+    ::close(fd);
+    return false;
+  }
+  owned_ = true;
   return true;
 }
 
-bool ReadOpenSpriteFile(int fd, const std::string& path, SpriteFileContents& contents,
-                        std::string& error) {
-  std::string bytes;
-  if (!host::ReadOpenInputFile(fd, path, kLargestSpriteFile, bytes, error)) return false;
-  SplitRecords(bytes, contents);
+bool SpriteFileReader::Use(int fd, const std::string& path, std::string& error) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = host::Quoted(path) + ": not a regular file";
+    return false;
+  }
+  fd_ = fd;
+  totalBytes_ = static_cast<uint64_t>(info.st_size);
   return true;
+}
+
+SpriteRecord SpriteFileReader::Record(size_t index) const {
+  SpriteRecord record{};
+  auto* bytes = reinterpret_cast<char*>(&record);
+  size_t done = 0;
+  off_t at = static_cast<off_t>(index * sizeof record);
+  while (!failed_ && done < sizeof record) {
+    ssize_t n = ::pread(fd_, bytes + done, sizeof record - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failed_ = true;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (failed_) record = SpriteRecord{};
+  return record;
+}
+
+RecordSource RecordsOf(const std::vector<SpriteRecord>& records) {
+  return {records.size(), [&records](size_t index) { return records[index]; }};
+}
+
+RecordSource RecordsIn(const SpriteFileReader& file) {
+  return {file.records(), [&file](size_t index) { return file.Record(index); }};
+}
+
+std::string ChangedWhileRead(const std::string& path) {
+  return host::Quoted(path) + ": the file changed while it was read";
 }
 
 std::string RecordBytes(const SpriteRecord& record) {

@@ -6,6 +6,7 @@ import { queryFor, settingsOf } from './address.js';
 import { endingOf, fileTrouble } from './words.js';
 import { installTouchKeys } from './touch.js';
 import { CloseUp, wantedFor } from './closeup.js';
+import { keepOffline } from './offline.js';
 import { inPainter } from './mode.js';
 
 const $ = (id) => document.getElementById(id);
@@ -92,10 +93,7 @@ function shown() {
   firstShown = true;
   performance.mark('first-frame');  // bench/web
   installTouchKeys($('touch-keys'), $('monitor'), sendKey);
-  // Offline after the first visit, and installable: the site's own worker.
-  if ('serviceWorker' in navigator) {
-    setTimeout(() => navigator.serviceWorker.register('service-worker.js').catch(() => {}));
-  }
+  keepOffline();
 }
 
 function showCloseUp() {

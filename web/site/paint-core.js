@@ -85,7 +85,12 @@ export class Core {
   setRecord(bytes) { this.heap.set(bytes, this.recordAt); }
   pixels() { return this.heap.slice(this.recordAt + NAME_BYTES, this.recordAt + RECORD); }
   setPixels(pixels) { this.heap.set(pixels, this.recordAt + NAME_BYTES); }
-  put(bytes) { this.heap.set(bytes, this.m._paint_buffer(bytes.length)); }
+  // The buffer first: making it may grow the memory, which the heap's
+  // view then no longer shows.
+  put(bytes) {
+    const at = this.m._paint_buffer(bytes.length);
+    this.heap.set(bytes, at);
+  }
   take(count) {
     const at = this.m._paint_buffer_data();
     return this.heap.slice(at, at + count);

@@ -72,6 +72,15 @@ export class PainterFiles {
   async openFile(file) {
     // Any picture the browser can show comes in through its dialog.
     if (await this.painter.picture.offer(file, file.name)) return;
+    await this.painter.ready;
+    const { core } = this.painter;
+    // Refused before it is read, in the module's words.
+    if (file.size > core.m._paint_max_file_bytes()) {
+      core.put(new TextEncoder().encode(file.name));
+      core.m._paint_refuse_size(file.size);
+      this.painter.problem(core.text());
+      return;
+    }
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
@@ -91,7 +100,12 @@ export class PainterFiles {
 
   async openBytes(name, bytes) {
     await this.painter.ready;
-    return this.openChecked(name, bytes);
+    try {
+      return this.openChecked(name, bytes);
+    } catch (error) {
+      this.painter.problem(`Could not open ${name}: ${error.message || error}`);
+      return false;
+    }
   }
 
   openChecked(name, bytes) {
@@ -153,11 +167,12 @@ export class PainterFiles {
     this.fileName = name;
     this.painter.dirty = false;
     this.painter.history.reset(this.painter.core.pixels());
+    this.painter.records.forget();
     this.painter.problem('');
     // A rectangle of the file before means nothing in this one.
     this.painter.core.m._paint_select_none();
     this.showFile();
-    this.painter.changed({ all: true });
+    this.painter.changed();
   }
 
   openLink(encoded) {
@@ -316,11 +331,13 @@ export class PainterFiles {
 
   // The record's name, and what the viewer's loader makes of the file.
   setName(text) {
+    const before = this.painter.records.snapshot();
     this.painter.core.put(new TextEncoder().encode(text));
     if (!this.painter.core.m._paint_set_name()) {
       this.nameProblem(`Not taken: ${this.painter.core.text()}`);
       return;
     }
+    this.painter.records.renamed(before, text);
     this.nameProblem('');
     this.painter.dirty = true;
     this.showFile();
@@ -350,6 +367,7 @@ export class PainterFiles {
     const name = this.painter.core.text(m._paint_name_text());
     if (document.activeElement !== $('paint-name')) $('paint-name').value = name;
     this.showLoader();
+    this.painter.records.show();
   }
 
   showLoader() {
@@ -366,12 +384,7 @@ export class PainterFiles {
     document.body.dataset.paintLoads = String(chosen);
   }
 
-  pickRecord(i) {
-    this.painter.core.m._paint_pick(i);
-    this.painter.history.reset(this.painter.core.pixels());
-    this.showFile();
-    this.painter.changed({ all: true });
-  }
+  pickRecord(i) { this.painter.records.pick(i); }
 
   showSaved(justSaved = false) {
     const text = this.saveProblem ||

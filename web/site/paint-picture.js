@@ -84,7 +84,8 @@ export class PainterPicture {
     const g = canvas.getContext('2d', { willReadFrequently: true });
     g.drawImage(bitmap, 0, 0);
     const rgba = g.getImageData(0, 0, bitmap.width, bitmap.height, { colorSpace: 'srgb' }).data;
-    this.painter.core.heap.set(rgba, m._paint_picture_buffer(bitmap.width, bitmap.height));
+    const at = m._paint_picture_buffer(bitmap.width, bitmap.height);  // may grow the memory
+    this.painter.core.heap.set(rgba, at);
     // The grid as the picture found it, for Accept's step and Cancel.
     m._paint_stroke_begin();
     this.picture = { name, width: bitmap.width, height: bitmap.height, bitmap };

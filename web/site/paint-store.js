@@ -1,63 +1,18 @@
-// The painter's work in the browser's storage (IndexedDB), written after
-// every change and read back on the next visit, in this tab or another:
-// the sprite, the file it came from, the undo history and the settings.
-// Storage that is full, refused or missing is said once, through onProblem;
-// painting goes on in memory.
+// The painter's work in the browser's storage (IndexedDB), one for every
+// tab of the page: the file, the record being painted, the sprite as it is
+// painted, the undo history and the settings. Each tab's changes are
+// operations (a step, an undo, a redo, a whole new state) applied in one
+// transaction to what is stored as it is then, so that no interleaving of
+// two tabs loses a step of either; the other tabs hear of it on a
+// BroadcastChannel and read it back. A write that fails is written again.
+// Everything read back is checked by the module (paint_restore_state)
+// before any of it is used.
+import { History } from './paint-history.js';
+import { $, NAME_BYTES, RECORD } from './paint-core.js';
 
 const NAME = 'scfview-painter';
-const STEP_LIMIT = 1000;  // undo steps kept; the oldest goes first
-const WRITE_EVERY = 250;  // ms at least between two writes
-
-// The sprite's pixels after each stroke, from the oldest kept to the
-// newest; index is the one shown. Entries have consecutive serial numbers,
-// their keys in storage.
-export class History {
-  constructor(first = 0, states = [], index = 0) {
-    this.first = first;
-    this.states = states;
-    this.index = index;
-    this.added = new Set();  // serials of the steps not yet handed to storage
-  }
-
-  takeAdded() {
-    const added = this.added;
-    this.added = new Set();
-    return added;
-  }
-
-  current() { return this.states[this.index]; }
-  serial(i = this.index) { return this.first + i; }
-  get canUndo() { return this.index > 0; }
-  get canRedo() { return this.index < this.states.length - 1; }
-
-  reset(pixels) {
-    this.first += this.states.length;
-    this.states = [pixels];
-    this.index = 0;
-  }
-
-  // The pixels after a stroke; the steps that could be redone go.
-  push(pixels) {
-    this.states.length = this.index + 1;
-    this.states.push(pixels);
-    this.added.add(this.first + this.states.length - 1);
-    if (this.states.length > STEP_LIMIT + 1) {
-      this.states.shift();
-      ++this.first;
-    }
-    this.index = this.states.length - 1;
-  }
-
-  undo() {
-    if (this.canUndo) --this.index;
-    return this.current();
-  }
-
-  redo() {
-    if (this.canRedo) ++this.index;
-    return this.current();
-  }
-}
+const RETRY_FIRST = 500;  // ms before a failed write is written again
+const RETRY_MOST = 20000;
 
 function request(r) {
   return new Promise((resolve, reject) => {
@@ -66,26 +21,56 @@ function request(r) {
   });
 }
 
+function done(tx) {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onabort = () => reject(tx.error || new DOMException('the write was abandoned', 'AbortError'));
+    tx.onerror = () => {};  // the abort that follows says it
+  });
+}
+
+const isBytes = (value) => value instanceof Uint8Array;
+const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+const isCount = (value) => Number.isSafeInteger(value) && value >= 0;
+
+// The stored meta as this page writes it; older pages kept numbered steps.
+function stepIds(meta) {
+  if (!meta || typeof meta !== 'object') return null;
+  if (Array.isArray(meta.ids)) return meta.ids.every(isCount) ? meta.ids : null;
+  if (isCount(meta.first) && isCount(meta.count) && meta.count <= 1e6) {
+    return Array.from({ length: meta.count }, (_, i) => meta.first + i);
+  }
+  return null;
+}
+
+function usable(meta) {
+  const ids = stepIds(meta);
+  return ids !== null && isCount(meta.index) && meta.index < ids.length;
+}
+
 export class Store {
-  constructor(onProblem) {
-    this.onProblem = onProblem;
+  // host: problem(text) and fine() for the words beside the grid, whole()
+  // for the tab's whole state, busy() while a stroke is on, adopt(kept)
+  // with what another tab (or this one's write) left in storage.
+  constructor(host) {
+    this.host = host;
+    this.core = null;
     this.db = null;
-    this.pending = null;  // what the next write holds
-    this.scheduled = false;
-    this.written = 0;     // writes done, for tests and the curious
-    this.lastWrite = -Infinity;  // when the last write was begun
+    this.pending = [];     // operations not yet written, oldest first
+    this.meta = {};        // the latest of the tab's own settings, for every write
+    this.writing = false;
+    this.retry = 0;        // ms to the next try after a failure
+    this.retryTimer = 0;
+    this.failed = false;
+    this.wanted = false;   // another tab changed what is stored
+    this.fileId = null;    // of the file the module holds, as stored
+    this.steps = new Map();  // id -> pixels, of the steps this tab holds
+    this.written = 0;      // writes done, for tests and the curious
+    this.channel = null;
   }
 
-  problem(what, error) {
-    if (this.said) return;
-    this.said = true;
-    const why = error && error.name === 'QuotaExceededError' ? 'the storage is full'
-      : error ? `${error.name || 'error'}: ${error.message || error}` : 'not available';
-    this.onProblem(`Your work is not being kept in this browser (${what}: ${why}). ` +
-                   'Painting goes on; save to a file to keep it.');
-  }
+  // -- opening and reading back ---------------------------------------------------
 
-  // Opens the storage and reads what the last visit left, or null.
   async open() {
     try {
       if (!globalThis.indexedDB) throw new Error('no IndexedDB in this window');
@@ -95,24 +80,350 @@ export class Store {
         opening.result.createObjectStore('steps');
       };
       this.db = await request(opening);
+      // Cleared by the user, or closed by the browser: opened again at the
+      // next write, which then writes the whole state.
+      this.db.onclose = () => { this.db = null; };
+      this.db.onversionchange = () => { this.db.close(); this.db = null; };
     } catch (error) {
+      this.db = null;
       this.problem('it could not be opened', error);
-      return null;
+      return false;
     }
+    if (globalThis.BroadcastChannel && !this.channel) {
+      this.channel = new BroadcastChannel(NAME);
+      this.channel.onmessage = () => {
+        this.wanted = true;
+        this.syncSoon();
+      };
+    }
+    return true;
+  }
+
+  attach(core) { this.core = core; }
+
+  // What storage holds, packed for the module's check, or null when nothing
+  // is stored. held: the file the module holds is the stored one.
+  async read() {
+    if (!this.db && !(await this.open())) return null;
+    const tx = this.db.transaction(['kv', 'steps'], 'readonly');
+    const kv = tx.objectStore('kv');
+    const steps = tx.objectStore('steps');
+    const [meta, sprite] = await Promise.all([request(kv.get('meta')), request(kv.get('sprite'))]);
+    const held = usable(meta) && meta.fileId !== undefined && meta.fileId === this.fileId;
+    const file = held ? null : await request(kv.get('file'));
+    if (meta === undefined && sprite === undefined && file === undefined) return null;
+    const ids = stepIds(meta) || [];
+    const pixels = await Promise.all(ids.map((id) => (this.steps.has(id)
+      ? this.steps.get(id) : request(steps.get(id)))));
+    return { meta: meta && typeof meta === 'object' ? meta : {}, sprite, file, held, ids, pixels,
+             damaged: meta !== undefined && stepIds(meta) === null };
+  }
+
+  // The parts packed as the module's CheckStoredState reads them.
+  pack(kept) {
+    const m = this.core.m;
+    const absent = m._paint_packed_absent() >>> 0;
+    const heldMark = m._paint_packed_held() >>> 0;
+    const values = [];
+    const number = (n) => values.push(new Uint32Array([n >>> 0]));
+    const value = (bytes) => {
+      if (isBytes(bytes)) {
+        number(bytes.length);
+        values.push(bytes);
+      } else {
+        number(absent);
+      }
+    };
+    const { meta } = kept;
+    number(isCount(meta.editing) && meta.editing < absent ? meta.editing : absent);
+    number(isCount(meta.index) && meta.index < absent ? meta.index : absent);
+    if (kept.held) number(heldMark);
+    else value(kept.file);
+    value(kept.sprite);
+    number(kept.damaged ? 0 : kept.pixels.length);
+    for (const pixels of kept.damaged ? [] : kept.pixels) value(pixels);
+    const length = values.reduce((sum, part) => sum + part.byteLength, 0);
+    const packed = new Uint8Array(length);
+    let at = 0;
+    for (const part of values) {
+      packed.set(new Uint8Array(part.buffer, part.byteOffset, part.byteLength), at);
+      at += part.byteLength;
+    }
+    return packed;
+  }
+
+  // Reads what is stored and has the module check it and paint what
+  // checks. Null when nothing is stored; else the history, the meta, and
+  // trouble: what did not check, in words (empty when all did).
+  async restore({ sync = false } = {}) {
+    let kept;
     try {
-      const tx = this.db.transaction(['kv', 'steps'], 'readonly');
-      const kv = tx.objectStore('kv');
-      const [meta, sprite, file] = await Promise.all(
-        ['meta', 'sprite', 'file'].map((key) => request(kv.get(key))));
-      if (!meta || !sprite || !file) return null;
-      const steps = await request(tx.objectStore('steps').getAll(
-        IDBKeyRange.bound(meta.first, meta.first + meta.count - 1)));
-      if (steps.length !== meta.count) return null;
-      return { meta, sprite, file, history: new History(meta.first, steps, meta.index) };
+      kept = await this.read();
     } catch (error) {
       this.problem('it could not be read', error);
       return null;
     }
+    if (!kept) return null;
+    // A change of this tab's since the read began comes first.
+    if (sync && (this.host.busy() || this.pending.length || this.writing)) {
+      this.wanted = true;
+      return null;
+    }
+    const m = this.core.m;
+    this.core.put(this.pack(kept));
+    const checks = m._paint_restore_state();
+    const trouble = this.core.text();
+    const fileChecks = (checks & 1) !== 0;
+    const historyChecks = (checks & 4) !== 0;
+    const history = historyChecks
+      ? new History(kept.pixels.map((p) => p.slice()), kept.meta.index, kept.ids.slice(),
+                    this.limit())
+      : new History([this.core.pixels()], 0, [null], this.limit());
+    this.steps = new Map(historyChecks ? kept.ids.map((id, i) => [id, history.states[i]]) : []);
+    this.fileId = fileChecks ? kept.meta.fileId ?? null : null;
+    if (trouble) this.setAside(kept);
+    // A file not the one the module held: another tab's, or this visit's first.
+    const newFile = fileChecks && !kept.held;
+    return { history, meta: kept.meta, trouble, checks, newFile };
+  }
+
+  limit() { return this.core.m._paint_step_limit(); }
+
+  // A state that did not check is kept, as it was, beside the new one.
+  setAside(kept) {
+    if (!this.db) return;
+    try {
+      const tx = this.db.transaction(['kv'], 'readwrite');
+      tx.objectStore('kv').put({ meta: kept.meta, sprite: kept.sprite, file: kept.file,
+                                 when: new Date().toISOString() }, 'set-aside');
+    } catch {
+      // Kept or not, the new state is written next.
+    }
+  }
+
+  // -- writing ------------------------------------------------------------------------
+
+  // The history's operations and the sprite as it now is, with the tab's
+  // settings; written at the next turn of the event loop.
+  save(state) {
+    for (const operation of state.history.takeOperations()) {
+      if (operation.kind === 'whole') {
+        // Everything before it is in it.
+        this.pending = [];
+        this.unwritten(0);
+        this.pending.push({ kind: 'whole', ...this.host.whole() });
+      } else {
+        this.pending.push(operation);
+      }
+    }
+    this.pending.push({ kind: 'sprite', base: state.history.current(), record: state.sprite });
+    this.meta = state.meta;
+    this.unwritten(0);
+    this.flushSoon();
+  }
+
+  flushSoon() {
+    if (this.scheduled) return;
+    this.scheduled = true;
+    setTimeout(() => {
+      this.scheduled = false;
+      this.flush();
+    }, 0);
+  }
+
+  // Operations not yet in storage, on the page for tests: none once every
+  // write has completed. Set on the body only when there come to be some
+  // or none, not at each sample of a stroke: each change of the body's
+  // attributes makes the browser look at the whole page's style again.
+  unwritten() {
+    const count = String(this.pending.length + (this.writing ? 1 : 0));
+    const shown = document.body.dataset.paintUnwritten;
+    if (shown === undefined || (shown === '0') !== (count === '0')) {
+      document.body.dataset.paintUnwritten = count;
+    }
+  }
+
+  async flush() {
+    if (this.writing || !this.pending.length || !this.core) return;
+    clearTimeout(this.retryTimer);
+    const batch = this.pending;
+    this.pending = [];
+    this.writing = true;
+    this.unwritten();
+    try {
+      if (!this.db && !(await this.open())) throw this.openError || new Error('not available');
+      const version = await this.write(batch);
+      this.written += 1;
+      document.body.dataset.paintStored = String(this.written);
+      this.retry = 0;
+      if (this.failed) {
+        this.failed = false;
+        this.said = false;
+        this.host.fine();
+      }
+      if (this.channel) this.channel.postMessage({ version });
+      this.wanted = true;
+    } catch (error) {
+      // Written again, with whatever came since, until it goes.
+      this.pending = batch.concat(this.pending);
+      this.failed = true;
+      if (error && error.name === 'InvalidStateError') this.db = null;
+      this.problem('it could not be written', error);
+      this.retry = Math.min(RETRY_MOST, this.retry ? 2 * this.retry : RETRY_FIRST);
+      this.retryTimer = setTimeout(() => this.flush(), this.retry);
+    } finally {
+      this.writing = false;
+      this.unwritten();
+    }
+    if (this.pending.length && !this.failed) this.flushSoon();
+    else this.syncSoon();
+  }
+
+  // Applies the operations to what is stored, in one transaction; the new
+  // version.
+  async write(batch) {
+    const tx = this.db.transaction(['kv', 'steps'], 'readwrite');
+    const finished = done(tx);
+    try {
+      await this.apply(tx, batch);
+    } catch (error) {
+      try { tx.abort(); } catch { /* already over */ }
+      await finished.catch(() => {});
+      throw error;
+    }
+    await finished;
+    return this.lastVersion;
+  }
+
+  async apply(tx, batch) {
+    const kv = tx.objectStore('kv');
+    const steps = tx.objectStore('steps');
+    let meta = await request(kv.get('meta'));
+    let sprite = await request(kv.get('sprite'));
+    let ids = stepIds(meta);
+    // Cleared, or never written: this tab's whole state as it now is, which
+    // holds every operation of the batch and every one queued since.
+    if (!usable(meta) || !isBytes(sprite) || sprite.length !== RECORD) {
+      if (batch[0].kind !== 'whole') {
+        batch.splice(0, batch.length, { kind: 'whole', ...this.host.whole() });
+        this.pending = [];
+      }
+      // Ids no tab holds from before.
+      meta = { ids: [], index: 0, next: Date.now() * 1000, version: 0 };
+      ids = [];
+    }
+    meta = { ...meta };
+    if (!isCount(meta.next)) meta.next = ids.reduce((a, b) => Math.max(a, b), 0) + 1;
+    const read = async (id) => {
+      if (this.steps.has(id)) return this.steps.get(id);
+      const pixels = await request(steps.get(id));
+      if (!isBytes(pixels) || pixels.length !== RECORD - NAME_BYTES) {
+        throw new DOMException('a stored step does not check', 'DataError');
+      }
+      return pixels;
+    };
+    const written = new Map();  // id -> pixels, put in this transaction
+    const pixelsOf = async (id) => (written.has(id) ? written.get(id) : read(id));
+    const withPixels = (record, pixels) => {
+      const out = record.slice();
+      out.set(pixels, NAME_BYTES);
+      return out;
+    };
+    for (const op of batch) {
+      if (op.kind === 'whole') {
+        steps.clear();
+        written.clear();
+        this.steps.clear();  // the ids start again
+        ids = op.states.map(() => meta.next++);
+        ids.forEach((id, i) => {
+          steps.put(op.states[i], id);
+          written.set(id, op.states[i]);
+        });
+        meta.index = op.index;
+        meta.editing = op.editing;
+        meta.fileId = meta.next++;
+        kv.put(op.file, 'file');
+        sprite = op.record;
+        this.fileId = meta.fileId;
+      } else if (op.kind === 'step') {
+        const current = await pixelsOf(ids[meta.index]);
+        const merged = this.merge(op.base, op.pixels, current);
+        if (merged === null) continue;  // nothing the stored sprite lacks
+        for (const id of ids.splice(meta.index + 1)) steps.delete(id);
+        const id = meta.next++;
+        steps.put(merged, id);
+        written.set(id, merged);
+        ids.push(id);
+        while (ids.length > this.limit() + 1) steps.delete(ids.shift());
+        meta.index = ids.length - 1;
+        sprite = withPixels(sprite, merged);
+      } else if (op.kind === 'undo' || op.kind === 'redo') {
+        const index = meta.index + (op.kind === 'undo' ? -1 : 1);
+        if (index < 0 || index >= ids.length) continue;
+        meta.index = index;
+        sprite = withPixels(sprite, await pixelsOf(ids[index]));
+      } else if (op.kind === 'sprite') {
+        // The sprite as this tab shows it (mid-stroke, renamed), its cells
+        // put onto the stored step as it now is.
+        const current = await pixelsOf(ids[meta.index]);
+        const painted = op.record.subarray(NAME_BYTES);
+        const merged = this.merge(op.base, painted, current) || current;
+        sprite = withPixels(op.record, merged);
+      }
+    }
+    meta.ids = ids;
+    meta.version = (isCount(meta.version) ? meta.version : 0) + 1;
+    delete meta.first;
+    delete meta.count;
+    Object.assign(meta, this.meta);
+    kv.put(sprite, 'sprite');
+    kv.put(meta, 'meta');
+    this.lastVersion = meta.version;
+  }
+
+  // The cells a step changed put onto current (the module's rule): the new
+  // pixels, or null when current has them already.
+  merge(base, pixels, current) {
+    if (sameBytes(base, current)) return sameBytes(pixels, current) ? null : pixels;
+    const joined = new Uint8Array(3 * pixels.length);
+    joined.set(base);
+    joined.set(pixels, pixels.length);
+    joined.set(current, 2 * pixels.length);
+    this.core.put(joined);
+    if (!this.core.m._paint_merge_step()) return null;
+    return this.core.take(joined.length).slice(2 * pixels.length);
+  }
+
+  // -- hearing of other tabs ---------------------------------------------------
+
+  syncSoon() {
+    if (!this.wanted || this.syncing || this.writing || this.pending.length || this.failed ||
+        this.host.busy()) return;
+    this.syncing = true;
+    this.wanted = false;
+    this.restore({ sync: true }).then((kept) => {
+      this.syncing = false;
+      if (kept) this.host.adopt(kept);
+      // Heard of again while reading.
+      this.syncSoon();
+    }, (error) => {
+      this.syncing = false;
+      this.problem('it could not be read', error);
+    });
+  }
+
+  // -- saying what went wrong ----------------------------------------------
+
+  problem(what, error) {
+    if (what === 'it could not be opened') this.openError = error;
+    if (this.said) return;
+    this.said = true;
+    const name = error && error.name;
+    const why = name === 'QuotaExceededError' ? 'this browser\'s storage for the page is full'
+      : name === 'UnknownError' || name === 'InvalidStateError' ? 'the browser refused it'
+        : error ? `${name || 'error'}: ${error.message || error}` : 'the browser has none for it';
+    this.host.problem(`Your work is not being kept in this browser (${what}: ${why}). ` +
+                      'Painting goes on here; save the file (Save, Ctrl+S) to keep your work.');
   }
 
   // Asks the browser not to clear the storage when it runs short; whether
@@ -125,142 +436,150 @@ export class Store {
       return false;
     }
   }
-
-  // Queues a write of the state; writes that pile up until the page is
-  // idle go as one. A new file or a history reset sets `all`,
-  // and comes with the file.
-  save(state, { all = false } = {}) {
-    const pending = this.pending || { all: false, steps: new Set() };
-    pending.state = state;
-    pending.all ||= all;
-    if (state.file) pending.file = state.file;
-    for (const serial of state.history.takeAdded()) pending.steps.add(serial);
-    pending.changes = (pending.changes || 0) + 1;
-    this.pending = pending;
-    this.unwritten(1);
-    if (this.scheduled) return;
-    this.scheduled = true;
-    // At most a write every WRITE_EVERY ms while changes keep coming (each
-    // sample of a stroke would otherwise be a transaction a frame, and
-    // their tasks push the frames that show the stroke back), each when the
-    // page is idle, off the path of the frame that shows the change; within
-    // a second even on a page that is never idle. What is still queued when
-    // the page goes is written then.
-    const wait = Math.max(0, this.lastWrite + WRITE_EVERY - performance.now());
-    const write = () => {
-      if (globalThis.requestIdleCallback) requestIdleCallback(() => this.flush(), { timeout: 1000 });
-      else this.flush();
-    };
-    setTimeout(write, wait);
-  }
-
-  // Changes not yet in storage, on the page for tests: none once every
-  // write has completed or failed. Set on the body only when there come to
-  // be some or none, not at each change of a stroke: a change of the
-  // body's attributes makes the browser look at the whole page's style.
-  unwritten(change) {
-    const before = this.writing || 0;
-    this.writing = before + change;
-    if ((before === 0) !== (this.writing === 0) || !('paintUnwritten' in document.body.dataset)) {
-      document.body.dataset.paintUnwritten = String(this.writing);
-    }
-  }
-
-  flush() {
-    this.scheduled = false;
-    this.lastWrite = performance.now();
-    const pending = this.pending;
-    this.pending = null;
-    if (!pending) return;
-    const done = () => this.unwritten(-pending.changes);
-    if (!this.db) return done();
-    const { state } = pending;
-    const { history } = state;
-    const count = history.states.length;
-    let tx;
-    try {
-      tx = this.db.transaction(['kv', 'steps'], 'readwrite');
-      const kv = tx.objectStore('kv');
-      const steps = tx.objectStore('steps');
-      kv.put({ first: history.first, count, index: history.index, ...state.meta }, 'meta');
-      kv.put(state.sprite, 'sprite');
-      if (pending.file) kv.put(pending.file, 'file');
-      // Everything outside the kept steps goes; the steps written anew are
-      // the ones changed since the last write.
-      steps.delete(IDBKeyRange.upperBound(history.first, true));
-      steps.delete(IDBKeyRange.lowerBound(history.first + count));
-      const serials = pending.all ? history.states.map((_, i) => history.serial(i))
-                                  : pending.steps;
-      for (const serial of serials) {
-        const i = serial - history.first;
-        if (i >= 0 && i < count) steps.put(history.states[i], serial);
-      }
-    } catch (error) {
-      this.problem('it could not be written', error);
-      return done();
-    }
-    tx.oncomplete = () => {
-      document.body.dataset.paintStored = String(++this.written);
-      done();
-    };
-    tx.onabort = () => {
-      this.problem('it could not be written', tx.error);
-      done();
-    };
-  }
 }
 
-// The painter's state in the store: read back once at the start, written
-// after every change.
+// What is kept of a stored state that did not check, by the module's bits
+// for the file and the sprite.
+const KEPT_PARTS = ['the painter starts with a new sprite', 'the file is kept',
+                    'the sprite is kept', 'the sprite and its file are kept'];
+
+// The painter's state in the store: read back at the start and whenever
+// another tab changes it, written after every change.
 export class PainterStorage {
   constructor(painter) {
     this.painter = painter;
-    this.store = new Store((text) => painter.note(text));
-    this.kept = false;  // whether the whole state has been written once
+    this.store = new Store({
+      problem: (text) => this.say(text),
+      fine: () => this.say(''),
+      whole: () => this.whole(),
+      busy: () => painter.pointers.stroke !== null,
+      adopt: (kept) => this.adopt(kept),
+    });
   }
 
   open() { return this.store.open(); }
 
-  // What the last visit left: the file, the sprite as it was painted, its
-  // history and the settings.
-  restore(kept) {
+  // At the start, what the last visit (or another tab) left, as far as it
+  // checks: nothing stored can keep the painter from starting.
+  async restore() {
     const painter = this.painter;
-    const core = painter.core;
-    core.put(kept.file);
-    if (!core.m._paint_restore(kept.meta.editing)) {
-      painter.history.reset(core.pixels());
+    const { core } = painter;
+    this.store.attach(core);
+    let kept;
+    try {
+      kept = await this.store.restore();
+    } catch (error) {
+      this.say(`What this browser kept of your work could not be used (${error}); ` +
+               'the painter starts with a new sprite.');
+      core.m._paint_new();
+      painter.history = new History([core.pixels()], 0, [null], core.m._paint_step_limit());
       return;
     }
-    core.setRecord(kept.sprite);
-    painter.history = kept.history;
-    painter.dirty = kept.meta.dirty;
-    painter.files.fileName = kept.meta.fileName || painter.files.fileName;
-    Object.assign(painter.settings, kept.meta.settings || {});
-    if (painter.tools.has(kept.meta.tool)) painter.tools.current = kept.meta.tool;
-    if (kept.meta.colour !== undefined) painter.colour = kept.meta.colour;
+    if (!kept) return;
+    const { meta } = kept;
+    this.adoptFile(kept);
+    // The settings as this page writes them, each, or as they are.
+    if (meta.settings && typeof meta.settings === 'object') {
+      for (const name of Object.keys(painter.settings)) {
+        if (typeof meta.settings[name] === typeof painter.settings[name]) {
+          painter.settings[name] = meta.settings[name];
+        }
+      }
+    }
+    if (painter.tools.has(meta.tool)) painter.tools.current = meta.tool;
+    if (Number.isInteger(meta.colour) && meta.colour >= 0 && meta.colour < 16) {
+      painter.colour = meta.colour;
+    }
     // A stroke the last visit did not finish is a step of its own.
+    const { history } = painter;
     const pixels = core.pixels();
-    if (!pixels.every((v, i) => v === painter.history.current()[i])) painter.history.push(pixels);
+    if (!pixels.every((v, i) => v === history.current()[i])) history.push(pixels);
+    if (kept.trouble) history.operations.push({ kind: 'whole' });
+    if (history.operations.length) this.keep();
   }
 
-  keep(all = false) {
+  // What another tab left in storage (or this tab's own write, as stored).
+  adopt(kept) {
     const painter = this.painter;
-    const m = painter.core.m;
+    const shownOf = () => [painter.history.index, painter.history.states.length, painter.dirty,
+                           painter.files.fileName];
+    const before = painter.core.record();
+    const shown = shownOf();
+    this.adoptFile(kept);
+    if (kept.trouble) {
+      painter.history.operations.push({ kind: 'whole' });
+      this.keep();
+    }
+    const after = painter.core.record();
+    const now = shownOf();
+    if (before.every((v, i) => v === after[i]) && shown.every((v, i) => v === now[i])) return;
+    painter.files.showFile();
+    painter.changed({ keep: false });
+    painter.files.showSaved();
+  }
+
+  adoptFile(kept) {
+    const painter = this.painter;
+    const { meta } = kept;
+    // The same history as this tab's keeps this tab's (it knows when each
+    // step was made); another's replaces it.
+    const local = painter.history;
+    const stored = kept.history;
+    // A step under the same id is the same (ids are never reused).
+    const same = local.index === stored.index && local.states.length === stored.states.length &&
+      local.states.every((s, i) => (local.ids[i] !== null && local.ids[i] === stored.ids[i]) ||
+                                   s.every((v, j) => v === stored.states[i][j]));
+    if (same) local.ids = stored.ids;
+    else painter.history = stored;
+    if (kept.newFile && painter.records) painter.records.forget();
+    if (typeof meta.dirty === 'boolean') painter.dirty = meta.dirty;
+    if (typeof meta.fileName === 'string' && meta.fileName) painter.files.fileName = meta.fileName;
+    if (kept.trouble) {
+      this.say(`What this browser kept of your work did not check (${kept.trouble}): ` +
+               `it is set aside, and ${KEPT_PARTS[kept.checks & 3]}.`);
+    }
+  }
+
+  // The tab's whole state, for storage that has none; every operation so
+  // far is in it.
+  whole() {
+    const painter = this.painter;
+    const { core, history } = painter;
+    history.takeOperations();
+    return {
+      file: core.take(core.m._paint_file_bytes()), editing: core.m._paint_editing(),
+      record: core.record(), states: history.states.slice(), index: history.index,
+    };
+  }
+
+  keep() {
+    const painter = this.painter;
     // The grid shows a picture's cells, not the sprite, until they are taken.
     if (painter.picture.open) return;
-    // The whole of it the first time, then what changed.
-    all ||= !this.kept;
-    this.kept = true;
-    const state = {
+    this.store.save({
       history: painter.history,
       sprite: painter.core.record(),
       meta: {
-        editing: m._paint_editing(), dirty: painter.dirty, fileName: painter.files.fileName,
+        dirty: painter.dirty, fileName: painter.files.fileName,
         settings: { ...painter.settings }, tool: painter.tools.current, colour: painter.colour,
       },
-    };
-    if (all) state.file = painter.core.take(m._paint_file_bytes());
-    this.store.save(state, { all });
+    });
+  }
+
+  // Nothing of this tab's is on its way: what other tabs did, now.
+  idle() { this.store.syncSoon(); }
+
+  // What went wrong with the browser's storage, beside the grid.
+  say(text) {
+    $('paint-storage').textContent = text;
+    $('paint-storage').hidden = !text;
+    const { dataset } = document.body;
+    if (!text) {
+      dataset.paintStorage = 'ok';
+      return;
+    }
+    dataset.paintStorage = 'failed';
+    dataset.paintStorageSaid = String(Number(dataset.paintStorageSaid || 0) + 1);
   }
 
   wire() {

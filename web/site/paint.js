@@ -3,6 +3,8 @@
 // (painter.js and its module) loads when it is first opened.
 import { inPainter, setMode } from './mode.js';
 
+import { keepOffline } from './offline.js';
+
 const $ = (id) => document.getElementById(id);
 let viewed = null;   // the file the viewer last ran, for Paint
 let painter = null;  // the painter, once loaded
@@ -29,6 +31,8 @@ async function openPainter(file) {
       return;
     }
     painter = made;
+    // A first visit to the painter keeps it offline too.
+    keepOffline();
   }
   painter.reveal();
   if (file) await painter.files.openBytes(file.name, file.bytes);
@@ -70,9 +74,9 @@ if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
   for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
-                      'paint-files.js', 'paint-picture.js', 'paint-pointers.js', 'paint-served.js',
-                      'paint-tools.js', 'paint-views.js', 'paint-select.js',
-                      'paint-mirrors.js', 'paint-handle.js']) {
+                      'paint-files.js', 'paint-history.js', 'paint-picture.js', 'paint-pointers.js',
+                      'paint-records.js', 'paint-served.js', 'paint-tools.js', 'paint-views.js',
+                      'paint-select.js', 'paint-mirrors.js', 'paint-handle.js']) {
     const link = document.createElement('link');
     link.rel = 'modulepreload';
     link.href = file;

@@ -9,12 +9,14 @@
 // the page only asks it and shows what it says.
 import createPainter from './scfpaint.js';
 import { inPainter } from './mode.js';
-import { History, PainterStorage } from './paint-store.js';
+import { History } from './paint-history.js';
+import { PainterStorage } from './paint-store.js';
 import { $, Core, MOVES } from './paint-core.js';
 import { PainterFiles } from './paint-files.js';
 import { PainterMirrors } from './paint-mirrors.js';
 import { PainterPicture } from './paint-picture.js';
 import { PainterPointers } from './paint-pointers.js';
+import { PainterRecords } from './paint-records.js';
 import { PainterSelection } from './paint-select.js';
 import { PainterTools } from './paint-tools.js';
 import { PainterViews } from './paint-views.js';
@@ -33,6 +35,7 @@ export class Painter {
     this.pointers = new PainterPointers(this);
     this.tools = new PainterTools(this);
     this.files = new PainterFiles(this);
+    this.records = new PainterRecords(this);
     this.picture = new PainterPicture(this);
     this.storage = new PainterStorage(this);
     this.selection = new PainterSelection(this);
@@ -51,6 +54,7 @@ export class Painter {
     });
     this.core = new Core(module);
     module._paint_start();
+    this.history = new History([this.core.pixels()], 0, [null], module._paint_step_limit());
     const palette = this.heap(module._paint_palette(), 48);
     for (let i = 0; i < 16; ++i) {
       this.paletteRgb.push([palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]]);
@@ -62,15 +66,14 @@ export class Painter {
     this.tools.build();
     this.wire();
     this.starting = 'the work kept in this browser could not be read back';
-    const kept = await keeping;
-    if (kept) this.storage.restore(kept);
-    else this.history.reset(this.core.pixels());
+    await keeping;
+    await this.storage.restore();
+    this.records.forget();
     this.storage.wire();
     this.starting = 'its page could not be set up';
     this.applySettings();
     this.views.fit();
-    const link = location.hash.match(/^#sprite=([A-Za-z0-9_-]*)$/);
-    if (location.hash.startsWith('#sprite=')) this.files.openLink(link ? link[1] : null);
+    if (location.hash.startsWith('#sprite=')) this.files.openLink(location.hash.slice(8));
     else if (this.files.served) await this.files.openServed();
     this.files.showFile();
     this.changed({ keep: false });
@@ -93,11 +96,11 @@ export class Painter {
   // The record changed: its sixteen frames are rebuilt and every view
   // drawn at the next animation frame (paint-views.js), once for all the
   // changes before it; the storage is written when the page is idle.
-  changed({ keep = true, all = false } = {}) {
+  changed({ keep = true } = {}) {
     this.views.changed('frames');
     this.showHistory();
     if (keep) {
-      this.storage.keep(all);
+      this.storage.keep();
       this.files.showSaved();
     }
   }
@@ -111,12 +114,13 @@ export class Painter {
     $('paint-sheet').dataset.builds = String(++this.builds);
     const memory = String(this.core.heap.length);
     if (document.body.dataset.paintMemory !== memory) document.body.dataset.paintMemory = memory;
+    this.records.showPainted();
   }
 
   // Undo and Redo only when there is a step to take.
   showHistory() {
-    $('paint-undo').disabled = !this.history.canUndo;
-    $('paint-redo').disabled = !this.history.canRedo;
+    $('paint-undo').disabled = !this.history.canUndo && !this.records.canUndo;
+    $('paint-redo').disabled = !this.history.canRedo && !this.records.canRedo;
   }
 
   edited() {
@@ -127,7 +131,10 @@ export class Painter {
   // The stroke's end: a step to undo if it changed a cell (the module
   // says, from the grid as the stroke found it).
   commitStroke() {
-    if (!this.core.m._paint_stroke_changed()) return false;
+    if (!this.core.m._paint_stroke_changed()) {
+      this.storage.idle();  // what other tabs did meanwhile, now
+      return false;
+    }
     this.history.push(this.core.pixels());
     this.dirty = true;
     this.changed();
@@ -142,14 +149,14 @@ export class Painter {
 
   undo() {
     this.pointers.cancelStroke();
-    if (!this.history.canUndo) return;
+    if (this.records.undo() || !this.history.canUndo) return;
     this.core.setPixels(this.history.undo());
     this.edited();
   }
 
   redo() {
     this.pointers.cancelStroke();
-    if (!this.history.canRedo) return;
+    if (this.records.redo() || !this.history.canRedo) return;
     this.core.setPixels(this.history.redo());
     this.edited();
   }
@@ -159,12 +166,6 @@ export class Painter {
   problem(text) {
     $('paint-problem').textContent = text;
     $('paint-problem').hidden = !text;
-  }
-
-  note(text) {
-    $('paint-note').textContent = text;
-    document.body.dataset.paintStorage = 'failed';
-    document.body.dataset.paintStorageSaid = String(Number(document.body.dataset.paintStorageSaid || 0) + 1);
   }
 
   setColour(colour) {
@@ -301,6 +302,7 @@ export class Painter {
     this.pointers.wire();
     this.views.wire();
     this.files.wire();
+    this.records.wire();
     this.selection.wire();
     this.picture.wire();
     for (const button of document.querySelectorAll('#painter [data-act]')) {

@@ -1,5 +1,8 @@
-// Record files over the C library's files. Handles are places in the
-// machine's table of open files; the core keeps position and length.
+// Record files over the C library's files, with POSIX's fstat to tell what
+// an open file is. Handles are places in the machine's table of open files;
+// the core keeps position and length.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -20,17 +23,15 @@ using template_machine::TheMachine;
 uint16_t CodeForError(int error) { return error == ENOENT ? kFileNotFound : kAccessDenied; }
 
 // The file's length, and that it is a file to read records from: the C
-// library opens directories and devices too, and only seeking to the end
-// and reading tells them apart. False for anything but a regular file.
+// library opens directories and devices too, and nothing in it tells a
+// device that seeks to 0 (/dev/null) from an empty file, so the open file
+// is asked what it is. False for anything but a regular file.
 bool RegularFileLength(std::FILE* file, uint32_t& length) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return false;
-  long end = std::ftell(file);
-  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-  if (end > 0) {
-    if (std::fgetc(file) == EOF || std::fseek(file, 0, SEEK_SET) != 0) return false;
-  }
-  length =
-      static_cast<unsigned long>(end) > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  length = static_cast<unsigned long long>(info.st_size) > 0xFFFFFFFFull
+               ? 0xFFFFFFFFu
+               : static_cast<uint32_t>(info.st_size);
   return true;
 }
 

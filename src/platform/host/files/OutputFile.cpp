@@ -8,9 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/host/files/Quoted.h"
 
@@ -205,7 +207,7 @@ OutputResult Prepare(PendingFile& file, int heldFolder, bool replace, std::strin
   return OutputResult::kWritten;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -216,9 +218,26 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool Fill(PendingFile& file, const std::string& bytes, std::string& error) {
-  if (WriteAll(file.fd, bytes) && fsync(file.fd) == 0) return true;
-  error = Reason(file.path);
+// The first length bytes of the file from, to the end of fd.
+bool CopyPrefix(int from, uint64_t length, int fd) {
+  char block[65536];
+  for (uint64_t done = 0; done < length;) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, length - done));
+    ssize_t n = ::pread(from, block, want, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = 0;  // the file shrank since it was measured
+    if (n <= 0 || !WriteAll(fd, std::string_view(block, static_cast<size_t>(n)))) return false;
+    done += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool Fill(PendingFile& file, const OutputBytes& output, std::string& error) {
+  bool copied =
+      output.prefixFrom < 0 || CopyPrefix(output.prefixFrom, output.prefixLength, file.fd);
+  if (copied && WriteAll(file.fd, output.bytes) && fsync(file.fd) == 0) return true;
+  error = !copied && errno == 0 ? Quoted(file.path) + ": the file changed while it was read"
+                                : Reason(file.path);
   return false;
 }
 
@@ -353,7 +372,7 @@ OutputResult WriteFiles(const std::vector<OutputBytes>& files, int heldFolder, b
     pending[k].path = files[k].path;
     pending[k].signals = &signals;
     result = Prepare(pending[k], heldFolder, replace, error);
-    if (result == OutputResult::kWritten && !Fill(pending[k], files[k].bytes, error)) {
+    if (result == OutputResult::kWritten && !Fill(pending[k], files[k], error)) {
       result = OutputResult::kFailed;
     }
   }

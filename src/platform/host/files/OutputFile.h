@@ -8,6 +8,7 @@
 // can be made. Signals that would end the process (SIGTERM, SIGHUP, SIGINT,
 // ...) are held back while a temporary file has a name, so that none is
 // left behind by them either.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ OutputResult CheckOutputPath(const std::string& path, bool replace, std::string&
 struct OutputBytes {
   std::string path;
   std::string bytes;
+  // The first prefixLength bytes of the open file prefixFrom go before
+  // bytes (-1: none), copied a block at a time, never held whole; a file
+  // that has fewer fails the write.
+  int prefixFrom = -1;
+  uint64_t prefixLength = 0;
 };
 OutputResult WriteOutputFiles(const std::vector<OutputBytes>& files, bool replace,
                               std::string& error);

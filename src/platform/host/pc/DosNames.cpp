@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <optional>
 
 namespace host {
 namespace {
@@ -21,6 +20,18 @@ bool SameDosName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::optional<std::string> DosEntryAmong(std::string_view leaf,
+                                         const std::function<const char*()>& nextEntry) {
+  // The first in byte order, so that the choice does not depend on the
+  // order the file system lists its entries in.
+  std::optional<std::string> found;
+  while (const char* entry = nextEntry()) {
+    std::string_view entryName = entry;
+    if (SameDosName(entryName, leaf) && (!found || entryName < *found)) found = entryName;
+  }
+  return found;
+}
+
 std::string FindAsDos(const std::string& name) {
   // Only a name that is not there at all is looked for in other cases.
   struct stat info {};
@@ -31,13 +42,10 @@ std::string FindAsDos(const std::string& name) {
   if (leaf.empty()) return name;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return name;
-  // The first in byte order, so that the choice does not depend on the
-  // order the file system lists its entries in.
-  std::optional<std::string> found;
-  while (const dirent* entry = readdir(dir)) {
-    std::string_view entryName = entry->d_name;
-    if (SameDosName(entryName, leaf) && (!found || entryName < *found)) found = entryName;
-  }
+  std::optional<std::string> found = DosEntryAmong(leaf, [dir]() -> const char* {
+    const dirent* entry = readdir(dir);
+    return entry != nullptr ? entry->d_name : nullptr;
+  });
   closedir(dir);
   if (!found) return name;
   return slash == std::string::npos ? *found : folder + *found;

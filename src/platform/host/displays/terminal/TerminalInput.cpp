@@ -12,15 +12,12 @@
 #include "platform/host/displays/terminal/TerminalSession.h"
 
 namespace host {
-namespace {
 
-int64_t NowMs() {
+int64_t MonotonicMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-}  // namespace
 
 void TerminalInput::Reset() {
   onMouse_ = nullptr;
@@ -36,7 +33,7 @@ void TerminalInput::Send(const char* questions) {
   asked_ = true;
   answers_.answered = false;
   answerBegun_ = false;
-  owedUntil_ = NowMs() + kAnswerOwedMs;
+  owedUntil_ = clock_() + kAnswerOwedMs;
   WriteToTerminal(questions, std::strlen(questions));
   AwaitAnswers();
 }
@@ -55,9 +52,9 @@ void TerminalInput::FinishAnswers() {
 }
 
 void TerminalInput::AwaitAnswers() {
-  int64_t deadline = NowMs() + kQuestionTimeoutMs;
+  int64_t deadline = clock_() + kQuestionTimeoutMs;
   while (!answers_.answered && !breakRequested_()) {
-    int64_t left = deadline - NowMs();
+    int64_t left = deadline - clock_();
     if (left <= 0) break;
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&input, 1, static_cast<int>(left));
@@ -83,7 +80,7 @@ bool TerminalInput::Read() {
       }
     }
   }
-  sequenceDeadline_ = NowMs() + kKeySequenceTimeoutMs;
+  sequenceDeadline_ = clock_() + kKeySequenceTimeoutMs;
   return true;
 }
 
@@ -118,7 +115,7 @@ KeyEvent TerminalInput::WaitForKey(const sigset_t& waiting,
       // While an answer is owed, a sequence begun may be its start, whose
       // rest comes late and in pieces: it waits for as long as the answer
       // is owed, a lone Escape too.
-      int64_t now = NowMs();
+      int64_t now = clock_();
       int64_t deadline = sequenceDeadline_;
       if (AnswerOwed(now)) deadline = std::max(deadline, owedUntil_);
       int64_t left = deadline - now;

@@ -12,11 +12,17 @@
 
 namespace host {
 
+// The monotonic clock, in milliseconds.
+int64_t MonotonicMilliseconds();
+
 class TerminalInput {
  public:
-  // breakRequested: whether a wait is to end with Break now.
-  explicit TerminalInput(std::function<bool()> breakRequested)
-      : breakRequested_(std::move(breakRequested)) {}
+  // breakRequested: whether a wait is to end with Break now; clock: the
+  // time in milliseconds, which never goes back (a fuzz target's own, which
+  // runs out the timeouts without waiting for them).
+  explicit TerminalInput(std::function<bool()> breakRequested,
+                         std::function<int64_t()> clock = MonotonicMilliseconds)
+      : breakRequested_(std::move(breakRequested)), clock_(std::move(clock)) {}
 
   // A new session: nothing read, nothing asked, no mouse handler.
   void Reset();
@@ -52,6 +58,7 @@ class TerminalInput {
   bool Read();
 
   std::function<bool()> breakRequested_;
+  std::function<int64_t()> clock_;
   std::function<void(const TerminalReply&)> onMouse_;
   TerminalKeyDecoder decoder_;
   int64_t sequenceDeadline_ = 0;
