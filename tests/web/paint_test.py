@@ -704,7 +704,8 @@ class SizesTest(PaintTest):
             const c = document.getElementById('paint-grid'); const r = c.getBoundingClientRect();
             return [r.left, r.top, r.width, r.height, c.width]; })()""")
         for what, value in (("left", left), ("top", top)):
-            self.assertAlmostEqual(value * ratio, round(value * ratio), delta=0.01,
+            # Within the layout's own unit, 1/64 of a CSS pixel.
+            self.assertAlmostEqual(value * ratio, round(value * ratio), delta=ratio / 64,
                                    msg=f"the grid's {what} edge is inside a screen pixel")
         self.assertAlmostEqual(width * ratio, pixels, delta=0.01)
         self.assertEqual(pixels % 30, 0, "cells of unequal width")
