@@ -3,10 +3,11 @@
 (bench/web/paint-floor: a grid canvas and a picture of 164 x 124 drawn on
 every pointer move, no frames built) taken in the same run:
 
-  - a pointer move to the updated sheet: from the event's time to the end
-    of the page's handlers (the sheet rebuilt and drawn; the browser then
-    paints it in the same frame), and the handlers' own work, median and
-    95th percentile over SAMPLES moves of strokes;
+  - a pointer move to the screen: from the event's timeStamp to the
+    presentation of the frame that shows it, from a DevTools trace
+    (paint_latency.py), p50, p95 and p99 over SAMPLES moves at 1280 x 720,
+    the painter and the bare floor (paint-floor/?cell) in turn, a stroke of
+    100 moves each; and the handlers' own work;
   - the sixteen frames rebuilt alone in the page, against the floor's draw,
     each timed as its share of a batch of ten (the page's clock is coarse);
   - the turning view's frames while a 10 s stroke paints: long frames;
@@ -30,21 +31,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path[:0] = [os.path.join(ROOT, "tests", "web"), os.path.join(ROOT, "web")]
 import devtools  # noqa: E402
+import paint_latency  # noqa: E402
 from served_site import served_site  # noqa: E402
 
-# Installed before the page's scripts: each pointer move's time from the
-# event to the end of the page's handlers (a listener after the grid's own)
-# and the handlers' own time (from a listener before them); and every
-# frame's start.
+# Installed before the page's scripts: every frame's start.
 WATCH = """
-window.__moves = []; window.__frames = [];
-let started = 0;
-addEventListener('pointermove', () => { started = performance.now(); }, true);
-addEventListener('pointermove', (e) => {
-  if (!e.buttons) return;
-  const done = performance.now();
-  __moves.push([done - e.timeStamp, done - started, e.timeStamp, done]);
-});
+window.__frames = [];
 const tick = (t) => { __frames.push(t); requestAnimationFrame(tick); };
 requestAnimationFrame(tick);
 """
@@ -100,12 +92,12 @@ class Bench:
         self.browser.close()
         self.serving.__exit__(None, None, None)
 
-    def page(self, path, watch=True):
+    def page(self, path, watch=WATCH, size=(1200, 900)):
         page = self.browser.open_page()
         page.send("Emulation.setDeviceMetricsOverride",
-                  {"width": 1200, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
         if watch:
-            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": watch})
         page.navigate(self.base + path)
         page.wait_for("document.body.dataset.paint == 'ready'", timeout=30)
         return page
@@ -152,13 +144,11 @@ class Bench:
             send("mouseReleased", points[-1], 0)
             row += 7
 
-    def latency(self, path, samples):
-        page = self.page(path)
-        self.strokes(page, samples)
-        time.sleep(0.2)
-        moves = page.evaluate("__moves")[:samples]
-        self.close(page)
-        return [m[0] for m in moves], [m[1] for m in moves]
+    def latency(self, samples):
+        """The painter's and the bare floor's moves, stroke by stroke in turn."""
+        return paint_latency.measure(lambda path, watch: self.page(path, watch, (1280, 720)),
+                                     self.close, ("?paint", "paint-floor/?cell"), 100,
+                                     max(1, round(samples / 100)))
 
     def long_frames(self, path, seconds=10):
         page = self.page(path)
@@ -230,16 +220,22 @@ def take_figures(bench, rounds, samples, strokes):
               f"ratio {ratio(pm, fm).strip()}")
 
     def latency():
-        return bench.latency("?paint", samples), bench.latency("paint-floor/", samples)
+        return bench.latency(samples)
 
     def show_latency(taken):
-        (handled, framed), (floor_handled, floor_framed) = taken
-        print(f"pointer move to sheet, {len(handled)} moves of strokes "
-              f"(the floor {len(floor_handled)}):")
-        row("  event to handlers done", handled, floor_handled)
-        row("  the handlers' work", framed, floor_framed)
-        within = sum(1 for t in handled if t <= 1000 / 60) / len(handled)
-        print(f"  done within 16.7 ms of the event: {100 * within:.1f} % of the moves")
+        shown, handlers, lost = taken["?paint"]
+        floor_shown, floor_handlers, floor_lost = taken["paint-floor/?cell"]
+        print(f"pointer move to the screen at 1280 x 720, {len(shown)} moves (the floor "
+              f"{len(floor_shown)}; not presented: {lost} and {floor_lost}):")
+        ps, fps = ([percentile(v, p) for p in (50, 95, 99)] for v in (shown, floor_shown))
+        print(f"  event to presented frame  p50 {ps[0]:6.2f}  p95 {ps[1]:6.2f}  p99 {ps[2]:6.2f} ms"
+              f"   floor {fps[0]:6.2f} {fps[1]:6.2f} {fps[2]:6.2f} ms   ratio"
+              + "".join(ratio(p, fp) for p, fp in zip(ps, fps)))
+        row("  the handlers' work", handlers, floor_handlers)
+        for name, values in (("painter", shown), ("floor", floor_shown)):
+            within = sum(1 for t in values if t <= 1000 / 60) / len(values)
+            print(f"  {name}: {100 * within:.1f} % of the moves on screen within 16.7 ms of the "
+                  "event")
 
     def rebuild():
         page = bench.page("?paint", watch=False)
@@ -276,7 +272,7 @@ def take_figures(bench, rounds, samples, strokes):
 
     return [
         ("first load to ready", ready, show_ready, 3),
-        ("pointer move to sheet", latency, show_latency, 0),
+        ("pointer move to the screen", latency, show_latency, 0),
         ("sixteen frames rebuilt", rebuild, show_rebuild, 1),
         ("turning view", turning, show_turning, 2),
         ("download", bench.downloads, show_sizes, 4),

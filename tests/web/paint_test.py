@@ -654,6 +654,188 @@ class KeysTest(PaintTest):
         self.assert_sheet(Sprite(), "stepping changes no cell")
 
 
+# The painter's messages at their longest, shown together for the sizes.
+LONG_MESSAGES = """(() => {
+  const say = (id, text) => { const e = document.getElementById(id); e.textContent = text; e.hidden = false; };
+  say('paint-note', 'Your work is not being kept in this browser (it could not be written: the ' +
+      'storage is full). Painting goes on; save to a file to keep it.');
+  say('paint-problem', 'Something went wrong in the painter (TypeError: x is undefined). ' +
+      'Save your sprite to a file, then reload the page.');
+  say('paint-loader', 'The viewer loads record 1, ship: the first record that draws a cell.');
+})()"""
+
+# Every element of the painter that shows, as [what, left, top, right, bottom].
+PAINTER_BOXES = """[...document.querySelectorAll('#painter *')].filter((e) => e.getClientRects().length &&
+  !e.closest('#paint-help')).map((e) => { const r = e.getBoundingClientRect();
+  return [e.id || e.className || e.tagName, r.left, r.top, r.right, r.bottom]; })"""
+
+
+class SizesTest(PaintTest):
+    def tearDown(self):
+        self.page.send("Emulation.clearDeviceMetricsOverride")
+        super().tearDown()
+
+    def view(self, width, height, ratio=1, mobile=False):
+        self.page.send("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+
+    def test_the_whole_painter_fits_a_laptop_and_nothing_is_wider_than_a_phone(self):
+        for width, height, mobile in ((1280, 720, False), (1366, 768, False), (390, 844, True)):
+            with self.subTest(size=f"{width} x {height}"):
+                self.view(width, height, 3 if mobile else 1, mobile)
+                self.open_painter()
+                self.page.evaluate(LONG_MESSAGES)
+                self.settle()
+                scroll = self.page.evaluate("[document.documentElement.scrollWidth, "
+                                            "document.documentElement.scrollHeight]")
+                self.assertEqual(scroll[0], width, "wider than the screen")
+                if not mobile:
+                    self.assertEqual(scroll[1], height, "taller than the window")
+                for name, left, top, right, bottom in self.page.evaluate(PAINTER_BOXES):
+                    self.assertTrue(left >= 0 and right <= width + 0.01,
+                                    f"{name} is outside the screen: {left} to {right}")
+                    if not mobile:
+                        self.assertLessEqual(bottom, height + 0.01, f"{name} is below the fold")
+
+    def assert_crisp(self, ratio, shown, name):
+        """The grid on whole screen pixels, whole screen pixels a cell, and
+        in a screenshot only the colours SHOWN: no blurred edge."""
+        left, top, width, height, pixels = self.page.evaluate("""(() => {
+            const c = document.getElementById('paint-grid'); const r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, c.width]; })()""")
+        for what, value in (("left", left), ("top", top)):
+            # Within the layout's own unit, 1/64 of a CSS pixel.
+            self.assertAlmostEqual(value * ratio, round(value * ratio), delta=ratio / 64,
+                                   msg=f"the grid's {what} edge is inside a screen pixel")
+        self.assertAlmostEqual(width * ratio, pixels, delta=0.01)
+        self.assertEqual(pixels % 30, 0, "cells of unequal width")
+        shot = self.page.send("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": left, "y": top, "width": width, "height": height, "scale": 1}})
+        path = os.path.join(self.work, f"{name}.png")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        shot_width, shot_height, channels, data = native.read_png(path, (2, 6))
+        self.assertEqual((shot_width, shot_height), (pixels, pixels))
+        # Inside the grid's outermost screen pixels, which the clip may
+        # share with the page round it.
+        colours = {tuple(data[(y * shot_width + x) * channels:][:3])
+                   for y in range(1, shot_height - 1) for x in range(1, shot_width - 1)}
+        rgb = lambda c: (native.PALETTE[c] >> 16, (native.PALETTE[c] >> 8) & 255,
+                         native.PALETTE[c] & 255)
+        self.assertEqual(colours, {rgb(c) for c in shown},
+                         f"{name}: colours between the cells': blurred edges")
+
+    def test_cells_are_whole_screen_pixels_at_every_pixel_ratio(self):
+        for n, ratio in enumerate((1, 1.25, 1.5, 2)):
+            with self.subTest(ratio=ratio):
+                self.view(1280, 720, ratio)
+                if n == 0:
+                    self.open_painter()
+                else:  # the painted sprite comes back
+                    self.leave("location.reload()")
+                    self.settle()
+                # Two colours and nothing between them: grid lines off (the
+                # setting comes back with the reload), no marks.
+                self.keys(*(["h"] if n == 0 else []), "4", "g")
+                self.stroke([(0, 0)])
+                self.keys("e", "l")
+                self.stroke([(0, 29), (29, 0)])
+                self.assert_crisp(ratio, {4, 14}, f"grid-{ratio}")
+
+
+
+class ZoomTest(SizesTest):
+    """Zoomed in a browser of its own: after the other sizes' pixel ratios,
+    headless Chromium's clipped screenshots of the same tab never came."""
+
+    test_the_whole_painter_fits_a_laptop_and_nothing_is_wider_than_a_phone = None
+    test_cells_are_whole_screen_pixels_at_every_pixel_ratio = None
+
+    def test_the_wheel_and_keys_zoom_about_the_cell_under_the_pointer(self):
+        self.view(1280, 720, 1.25)
+        self.open_painter()
+        self.keys("h", "4", "g")  # no grid lines: only the cells' colours show
+        self.stroke([(0, 0)])
+        size = self.page.evaluate("document.getElementById('paint-grid').width")
+        point = self.cell_point(20, 8)
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": point[0],
+                                                    "y": point[1]})
+        wheel = lambda dy: self.page.send("Input.dispatchMouseEvent", {
+            "type": "mouseWheel", "x": point[0], "y": point[1], "deltaX": 0, "deltaY": dy})
+        for _ in range(3):
+            wheel(-100)
+        self.settle()
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').dataset.zoom"),
+                         "4")
+        self.assertEqual(self.text("paint-cell"), "Cell (20, 8): value 4")
+        # The canvas stays as it was; its cells are four times as wide.
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').width"), size)
+        self.assertEqual(self.page.evaluate("[scrollX, scrollY]"), [0, 0], "the page scrolled")
+        self.keys("9", "p")
+        # Where the pointer is, not where the unzoomed grid had the cell.
+        self.mouse("mousePressed", point)
+        self.mouse("mouseReleased", point)
+        self.page.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": 1, "y": 1})
+        self.settle()
+        self.assert_sheet(Sprite().filled(0, 0, 4).paint([(20, 8)], 9),
+                          "a click on the zoomed grid")
+        self.assert_crisp(1.25, {4, 9}, "zoomed")
+        self.keys("]", "[", "[", "[", "[")
+        self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').dataset.zoom"),
+                         "1")
+        self.assertEqual(self.cell_point(20, 8), point, "zoomed out: the grid as it was")
+
+
+class IdleTest(PaintTest):
+    """What runs while nothing is painted, counted in a DevTools trace of
+    the page's main thread: animation-frame callbacks and timers."""
+
+    def callbacks(self, seconds):
+        """The animation-frame callbacks and the timers fired in SECONDS."""
+        done = len(self.page.events_of("Tracing.tracingComplete"))
+        collected = len(self.page.events_of("Tracing.dataCollected"))
+        self.page.send("Tracing.start", {"categories": "devtools.timeline,blink.user_timing",
+                                         "transferMode": "ReportEvents"})
+        self.page.evaluate("performance.mark('idle-watch')")
+        time.sleep(seconds)
+        self.page.send("Tracing.end")
+        deadline = time.monotonic() + 30
+        while len(self.page.events_of("Tracing.tracingComplete")) == done:
+            self.assertLess(time.monotonic(), deadline, "no tracingComplete")
+            time.sleep(0.05)
+        events = [e for chunk in self.page.events_of("Tracing.dataCollected")[collected:]
+                  for e in chunk["value"]]
+        mark = next(e for e in events if e.get("name") == "idle-watch")
+        main = [e for e in events if (e.get("pid"), e.get("tid")) == (mark["pid"], mark["tid"])]
+        return (sum(1 for e in main if e.get("name") == "FireAnimationFrame"),
+                sum(1 for e in main if e.get("name") == "TimerFire"))
+
+    def test_nothing_runs_while_the_turning_view_is_stopped_or_hidden(self):
+        self.open_painter()
+        time.sleep(1)  # the start's own after-work: storage, the cells' places
+        frames, timers = self.callbacks(2)
+        # Five steps a second: a timer a step, and a frame to draw each.
+        self.assertIn(timers, range(9, 12), "timers while it turns at 5 a second")
+        self.assertIn(frames, range(9, 12), "animation frames while it turns at 5 a second")
+        self.keys("t")
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(2), (0, 0), "while it is stopped")
+        self.keys("t")
+        self.page.evaluate("import('./mode.js').then((mode) => mode.setMode('view'))")
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(2), (0, 0), "while the painter is hidden")
+        # Pointer moves over the grid draw in the frame after them, once.
+        self.page.evaluate("import('./mode.js').then((mode) => mode.setMode('paint'))")
+        self.keys("t")
+        time.sleep(0.5)
+        frame = self.page.evaluate("document.getElementById('paint-turn').dataset.frame")
+        self.stroke([(a, 4) for a in range(10)])
+        time.sleep(0.5)
+        self.assertEqual(self.callbacks(1), (0, 0), "after a stroke")
+        self.assertEqual(self.page.evaluate(
+            "document.getElementById('paint-turn').dataset.frame"), frame)
+
+
 def frame_pixels(sheet, colour=None):
     """For each frame of a 164 x 124 sheet: its pixels (x, y) that are drawn (in colour)."""
     frames = []

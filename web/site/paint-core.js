@@ -16,8 +16,14 @@ export let NO_PIXEL = 0;      // a grid cell of no pixel, as paint_grid gives it
 // Width over height of a frame pixel on the monitor, which shows the
 // 640 x 350 screen at 4:3.
 export let MONITOR_PIXEL = 0;
-export const SHEET_SCALE = 4;  // sheet canvas pixels a frame pixel
-export const TURN_SCALE = 8;
+// Canvas pixels a frame pixel: the sheet and the turning view hold the
+// frames' own pixels, which the page scales (pixelated) to their size on
+// screen, so that each change hands the compositor as few pixels as it
+// can; the marks, rings round pixels, are drawn finer on a canvas of
+// their own.
+export const SHEET_SCALE = 1;
+export const TURN_SCALE = 1;
+export const MARKS_SCALE = 2;
 
 function takeFacts(module) {
   SIDE = module._paint_side();

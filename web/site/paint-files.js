@@ -278,6 +278,7 @@ export class PainterFiles {
 
   // The sheet and the GIF as scftool frames makes them.
   exportFrames(kind) {
+    this.painter.views.flush();
     const m = this.painter.core.m;
     const bytes = this.painter.core.take(kind === 'gif' ? m._paint_gif() : m._paint_sheet_png());
     const base = this.baseName();
@@ -390,10 +391,14 @@ export class PainterFiles {
   showSaved(justSaved = false) {
     const into = this.inPlace ? this.fileName : this.handles.handle && this.handles.handle.name;
     const { dirty } = this.painter;
-    $('paint-saved').textContent = this.saveProblem || (into
+    const text = this.saveProblem || (into
       ? (dirty ? `Not saved into ${into}` : justSaved ? `Saved into ${into}` : `Save writes into ${into}`)
       : (dirty ? 'Not saved to a file' : justSaved ? 'Saved' : ''));
-    $('paint-save').title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
-    document.body.dataset.paintDirty = String(this.painter.dirty);
+    // Set only when they change: each setting lays the page out again.
+    if ($('paint-saved').textContent !== text) $('paint-saved').textContent = text;
+    const title = into ? `Save into ${into} (Ctrl+S)` : 'Download the sprite file (Ctrl+S)';
+    if ($('paint-save').title !== title) $('paint-save').title = title;
+    const flag = String(dirty);
+    if (document.body.dataset.paintDirty !== flag) document.body.dataset.paintDirty = flag;
   }
 }

@@ -87,7 +87,7 @@ export class PainterSelection {
 
   choose(change) {
     change();
-    this.painter.views.drawGrid();
+    this.painter.views.changed('grid');
   }
 
   // Which commands have something to act on, and the rectangle on the page
@@ -98,7 +98,10 @@ export class PainterSelection {
       const button = document.querySelector(`#painter [data-act="${name}"]`);
       if (button) button.disabled = !area;
     }
-    document.body.dataset.paintSelection = area ? `${area.a} ${area.b} ${area.width} ${area.height}` : '';
+    const shown = area ? `${area.a} ${area.b} ${area.width} ${area.height}` : '';
+    // Set only when it changes: a change of the body's attributes makes the
+    // browser look at the whole page's style again.
+    if (document.body.dataset.paintSelection !== shown) document.body.dataset.paintSelection = shown;
   }
 
   // A dashed frame round the selection, dark and light so that it shows on
@@ -127,7 +130,7 @@ export class PainterSelection {
       this.m._paint_drag_begin();
       return this.m._paint_drag_to(da, db);
     });
-    this.painter.views.drawGrid();
+    this.painter.views.changed('grid');
   }
 
   // -- cut, copy, paste ------------------------------------------------------

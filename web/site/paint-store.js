@@ -249,9 +249,15 @@ export class Store {
   }
 
   // Operations not yet in storage, on the page for tests: none once every
-  // write has completed.
+  // write has completed. Set on the body only when there come to be some
+  // or none, not at each sample of a stroke: each change of the body's
+  // attributes makes the browser look at the whole page's style again.
   unwritten() {
-    document.body.dataset.paintUnwritten = String(this.pending.length + (this.writing ? 1 : 0));
+    const count = String(this.pending.length + (this.writing ? 1 : 0));
+    const shown = document.body.dataset.paintUnwritten;
+    if (shown === undefined || (shown === '0') !== (count === '0')) {
+      document.body.dataset.paintUnwritten = count;
+    }
   }
 
   async flush() {

@@ -94,19 +94,28 @@ export class Painter {
 
   // -- after every change ---------------------------------------------------
 
-  // Rebuilds the sixteen frames from the record and shows everything again.
+  // The record changed: its sixteen frames are rebuilt and every view
+  // drawn at the next animation frame (paint-views.js), once for all the
+  // changes before it; the storage is written when the page is idle.
   changed({ keep = true } = {}) {
-    const m = this.core.m;
-    if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
-    document.body.dataset.paintBuilds = String(++this.builds);
-    document.body.dataset.paintMemory = String(this.core.heap.length);
-    this.views.show();
-    this.records.showPainted();
+    this.views.changed('frames');
     this.showHistory();
     if (keep) {
       this.storage.keep();
       this.files.showSaved();
     }
+  }
+
+  // The sixteen frames from the record, for the views' next draw.
+  rebuild() {
+    const m = this.core.m;
+    if (!m._paint_build()) this.problem(`The frames could not be built: ${this.core.text()}`);
+    // On the sheet, not the body: a change of the body's attributes makes
+    // the browser look at the style of the whole page again.
+    $('paint-sheet').dataset.builds = String(++this.builds);
+    const memory = String(this.core.heap.length);
+    if (document.body.dataset.paintMemory !== memory) document.body.dataset.paintMemory = memory;
+    this.records.showPainted();
   }
 
   // Undo and Redo only when there is a step to take.
@@ -199,6 +208,7 @@ export class Painter {
     this.applySettings();
     this.changed({ keep: false });
     this.storage.keep();
+    if (name === 'speed' || name === 'playing') this.views.stopTurning();
     this.views.turn();
   }
 
@@ -296,6 +306,7 @@ export class Painter {
     else if (key === '+' || key === '=') this.setting('speed', Math.min(30, this.settings.speed + 1));
     else if (key === '-') this.setting('speed', Math.max(1, this.settings.speed - 1));
     else if (key === '?') this.help();
+    else if (key === ']' || key === '[') this.views.zoomBy(key === ']' ? 1 : -1);
     else done = false;
     if (done) event.preventDefault();
   }
@@ -320,6 +331,7 @@ export class Painter {
     $('paint-lines').addEventListener('change', (event) => this.setting('lines', event.target.checked));
     document.addEventListener('keydown', (event) => this.key(event));
     window.addEventListener('resize', () => this.views.fit());
+    document.addEventListener('visibilitychange', () => this.views.turn());
     this.files.showFile();
   }
 }
