@@ -24,6 +24,24 @@ using fuzz_support::Fail;
 constexpr int kMissing = fuzz_support::kEntryKinds, kThroughFile = kMissing + 1,
               kNoPath = kMissing + 2;
 
+// What a regular file given is swapped for between its look and its open:
+// any kind of entry that is not one, or nothing.
+constexpr fuzz_support::EntryKind kSwaps[] = {
+    fuzz_support::EntryKind::Folder,       fuzz_support::EntryKind::Fifo,
+    fuzz_support::EntryKind::LinkToDevice, fuzz_support::EntryKind::DanglingLink,
+    fuzz_support::EntryKind::Socket,       fuzz_support::EntryKind::LinkLoop};
+constexpr int kSwapKinds = sizeof kSwaps / sizeof kSwaps[0];
+int g_swap = 0;  // 0: no swap; else 1 + an index in kSwaps, or nothing after them
+bool g_swapped = false;
+
+void SwapLooked(const std::string& path) {
+  // Gone, with the file a link to it names, so that a link made now dangles.
+  if (::unlink(path.c_str()) != 0) std::abort();
+  ::unlink((fuzz_support::DataFolder() + path.substr(path.rfind('/'))).c_str());
+  if (g_swap <= kSwapKinds) fuzz_support::MakeEntry(kSwaps[g_swap - 1], path, "");
+  g_swapped = true;
+}
+
 PString g_fileName;
 SpriteRecord g_loaded;
 
@@ -43,6 +61,8 @@ bool ServedNameModel(std::string name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   int kind = input.ConsumeIntegralInRange(0, kNoPath);
+  g_swap = input.ConsumeIntegralInRange(0, kSwapKinds + 1);
+  g_swapped = false;
   std::string name = input.ConsumeRandomLengthString(255);
   std::string bytes = input.ConsumeRemainingBytesAsString();
   fuzz_support::EmptyFolders();
@@ -56,9 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   host::Settings settings;
   std::string reason;
+  host::SetLookedHookForTests(g_swap ? SwapLooked : nullptr);
   bool served = host::ServeFile(path, settings, reason);
+  host::SetLookedHookForTests(nullptr);
   bool regular =
       kind < kMissing && fuzz_support::IsRegular(static_cast<fuzz_support::EntryKind>(kind));
+  if (g_swapped != (regular && g_swap)) Fail("the path looked at and found a regular file", 1, 0);
+  // What is opened is checked again: a swap for anything else is refused.
+  regular = regular && !g_swapped;
   if (served != regular) Fail("served exactly when a regular file", regular, served);
   if (!served) {
     if (reason.empty() || settings.servedFile || settings.servedHandle) {

@@ -146,6 +146,42 @@ TEST(ServedFile, ASwapAfterTheFileWasGivenChangesNothing) {
   }
 }
 
+// A swap between the look at the path and its open: what was opened is
+// checked again, so only a regular file is served, and it is the one
+// opened.
+TEST(ServedFile, ASwapBetweenTheLookAndTheOpenServesOnlyARegularFile) {
+  const std::pair<const char*, const char*> refusals[] = {
+      {"a FIFO", "a FIFO, not a sprite file"},
+      {"a device", "a device, not a sprite file"},
+      {"nothing", "no such file"},
+      {"another sprite file", nullptr},
+  };
+  static const Swap* current;
+  for (auto [what, refusal] : refusals) {
+    current = nullptr;
+    for (const Swap& swap : kSwaps) {
+      if (std::string(swap.what) == what) current = &swap;
+    }
+    ASSERT_NE(current, nullptr) << what;
+    TempDir dir;
+    std::string path = dir / "ship.SCF";
+    testing_support::WriteSpriteFile(path, {Marked()});
+    host::Settings settings;
+    std::string reason;
+    host::SetLookedHookForTests([](const std::string& looked) { current->make(looked); });
+    bool served = host::ServeFile(path, settings, reason);
+    host::SetLookedHookForTests(nullptr);
+    if (refusal) {
+      EXPECT_FALSE(served) << what;
+      EXPECT_EQ(reason, refusal) << what;
+      EXPECT_FALSE(settings.servedFile || settings.servedHandle) << what;
+    } else {
+      EXPECT_TRUE(served) << what << ": " << reason;
+      EXPECT_EQ(settings.servedFile, path) << what;
+    }
+  }
+}
+
 // The loader opens its file again for each pass; every open after the
 // first reads the file the first one found.
 TEST(ServedFile, EveryOpenOfANameReadsTheFileTheFirstOneFound) {

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kServedName[] = "TEST.SCF";
 
+void (*g_lookedHook)(const std::string& path) = nullptr;
+
 const char* KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO";
@@ -52,6 +54,7 @@ bool ServeFile(const std::string& path, Settings& settings, std::string& reason)
     reason = std::string(KindOf(info.st_mode)) + ", not a sprite file";
     return false;
   }
+  if (g_lookedHook) g_lookedHook(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     reason =
@@ -69,5 +72,7 @@ bool ServeFile(const std::string& path, Settings& settings, std::string& reason)
   settings.servedHandle = std::move(handle);
   return true;
 }
+
+void SetLookedHookForTests(void (*hook)(const std::string& path)) { g_lookedHook = hook; }
 
 }  // namespace host

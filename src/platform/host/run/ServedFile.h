@@ -26,4 +26,8 @@ std::string HostPathFor(const std::string& name);
 // false, with why in reason, and the settings as they were.
 bool ServeFile(const std::string& path, Settings& settings, std::string& reason);
 
+// For tests: called with the path between its look and its open, where a
+// test swaps the path (nullptr: none).
+void SetLookedHookForTests(void (*hook)(const std::string& path));
+
 }  // namespace host
