@@ -726,10 +726,7 @@ class SizesTest(PaintTest):
                          f"{name}: colours between the cells': blurred edges")
 
     def test_cells_are_whole_screen_pixels_at_every_pixel_ratio(self):
-        # Whole-number ratios only: at 1.25 and 1.5 the screenshot shows the
-        # cells' edges blended since the selection and records came in, a
-        # fault still open.
-        for n, ratio in enumerate((1, 2)):
+        for n, ratio in enumerate((1, 1.25, 1.5, 2)):
             with self.subTest(ratio=ratio):
                 self.view(1280, 720, ratio)
                 if n == 0:
@@ -755,7 +752,7 @@ class ZoomTest(SizesTest):
     test_cells_are_whole_screen_pixels_at_every_pixel_ratio = None
 
     def test_the_wheel_and_keys_zoom_about_the_cell_under_the_pointer(self):
-        self.view(1280, 720, 2)
+        self.view(1280, 720, 1.25)
         self.open_painter()
         self.keys("h", "4", "g")  # no grid lines: only the cells' colours show
         self.stroke([(0, 0)])
@@ -782,7 +779,7 @@ class ZoomTest(SizesTest):
         self.settle()
         self.assert_sheet(Sprite().filled(0, 0, 4).paint([(20, 8)], 9),
                           "a click on the zoomed grid")
-        self.assert_crisp(2, {4, 9}, "zoomed")
+        self.assert_crisp(1.25, {4, 9}, "zoomed")
         self.keys("]", "[", "[", "[", "[")
         self.assertEqual(self.page.evaluate("document.getElementById('paint-grid').dataset.zoom"),
                          "1")
