@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The painter in headless Firefox ESR over Marionette, where no file
-handles are offered: Save downloads, under the file's own name.
+handles are offered: Save downloads, under the file's own name; served by
+`scftool paint`, Save writes the file in place.
 
-Usage: firefox_test.py --site SITE --scftool SCFTOOL [unittest arguments]
+Usage: firefox_test.py --site SITE [--scftool SCFTOOL] [unittest arguments]
 Exits 77 (skipped), saying why, without the site or firefox-esr.
 """
 import argparse
@@ -14,8 +15,9 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE]
+sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "tool")]
 import marionette  # noqa: E402
+import paint_server_test  # noqa: E402
 import web_test  # noqa: E402
 
 SKIPPED = 77
@@ -104,12 +106,56 @@ class DownloadsTest(unittest.TestCase):
         self.firefox.wait_for("document.body.dataset.paintDirty === 'false'")
 
 
+class InPlaceTest(unittest.TestCase):
+    """Ctrl+S's save through `scftool paint` in Firefox: the file on disk
+    changed in place, the other records byte for byte."""
+
+    def setUp(self):
+        if not OPTIONS.scftool:
+            self.skipTest("no --scftool")
+        self.folder = tempfile.TemporaryDirectory(prefix="scfview-firefox-in-place-")
+        self.firefox = marionette.Firefox({})
+
+    def tearDown(self):
+        self.firefox.close()
+        self.folder.cleanup()
+
+    def test_save_writes_the_served_file_in_place(self):
+        original = paint_server_test.sample("several.SCF")
+        path = os.path.join(self.folder.name, "ship.SCF")
+        paint_server_test.write(path, original)
+        run = paint_server_test.Painting(path)
+        try:
+            self.firefox.navigate(run.address)
+            self.firefox.wait_for("document.body.dataset.paint === 'ready'")
+            self.firefox.wait_for("document.getElementById('paint-saved').textContent"
+                                  " === 'Save writes into ship.SCF'")
+            # A new name for the record painted (the viewer's, record 2).
+            self.firefox.run("""const name = document.getElementById('paint-name');
+                name.value = 'ff'; name.dispatchEvent(new Event('input'));
+                document.querySelector('[data-act="save"]').click();""")
+            self.firefox.wait_for("document.getElementById('paint-saved').textContent"
+                                  " === 'Saved into ship.SCF'")
+            with open(path, "rb") as f:
+                saved = f.read()
+        finally:
+            run.end()
+        record = 941
+        self.assertEqual(len(saved), len(original))
+        self.assertEqual(saved[:record], original[:record])
+        self.assertEqual(saved[record:record + 3], b"\x02ff")
+        self.assertEqual(saved[record + 41:2 * record], original[record + 41:2 * record])
+        self.assertEqual(saved[2 * record:], original[2 * record:])
+
+
 def main():
     global OPTIONS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--site", required=True)
+    parser.add_argument("--scftool")
     OPTIONS, rest = parser.parse_known_args()
     OPTIONS.site = os.path.abspath(OPTIONS.site)
+    paint_server_test.OPTIONS = argparse.Namespace(scftool=OPTIONS.scftool, site=OPTIONS.site)
     if not os.path.exists(os.path.join(OPTIONS.site, "scfpaint.wasm")):
         print(f"SKIPPED: no painter at {OPTIONS.site}: the build needs emscripten "
               "(scripts/build.sh installs it)")
