@@ -54,17 +54,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SplitCase{"OneRecord", FileOf(1), 1, ""}, SplitCase{"ThreeRecords", FileOf(3), 3, ""},
         SplitCase{"Empty", "", 0,
-                  "\"ship.SCF\" is empty: a sprite file holds whole 941-byte records, one or more"},
+                  "\"ship.SCF\" is empty: a sprite file holds one or more records of 941 bytes"},
         SplitCase{"ABitShort", FileOf(1).substr(1), 0,
-                  "\"ship.SCF\" is 940 bytes, not a whole number of 941-byte records (0 whole and "
-                  "940 bytes over): not a sprite file"},
+                  "\"ship.SCF\" is 940 bytes: 0 whole records of 941 bytes and 940 bytes over; a "
+                  "sprite file holds whole records only"},
         SplitCase{"BytesOver", FileOf(2, 3), 0,
-                  "\"ship.SCF\" is 1885 bytes, not a whole number of 941-byte records (2 whole "
-                  "and 3 bytes over): not a sprite file"},
+                  "\"ship.SCF\" is 1885 bytes: 2 whole records of 941 bytes and 3 bytes over; a "
+                  "sprite file holds whole records only"},
         SplitCase{"APicture", FileOf(0, 100, "\x89PNG\r\n\x1a\n"), 0,
-                  "\"ship.SCF\" is 100 bytes, not a whole number of 941-byte records (0 whole and "
-                  "100 bytes over): not a sprite file; it looks like a PNG picture, but the "
-                  "browser could not decode it"}),
+                  "\"ship.SCF\" is 100 bytes: 0 whole records of 941 bytes and 100 bytes over; it "
+                  "looks like a PNG picture, not a sprite file, but the browser could not decode "
+                  "it"}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 struct NameCase {

@@ -58,7 +58,7 @@ const Damage kDamage[] = {
     {"no sprite", [](PackedState& s) { s.sprite.reset(); }, true, false, true,
      "the sprite is missing"},
     {"a file of part of a record", [](PackedState& s) { s.file = Bytes(1000); }, false, true, true,
-     "\"the stored file\" is 1000 bytes, not a whole number of 941-byte records"},
+     "\"the stored file\" is 1000 bytes: 1 whole record of 941 bytes and 59 bytes over"},
     {"an empty file", [](PackedState& s) { s.file = ""; }, false, true, true,
      "\"the stored file\" is empty"},
     {"no file", [](PackedState& s) { s.file.reset(); }, false, true, true, "the file is missing"},
@@ -74,8 +74,8 @@ const Damage kDamage[] = {
      true, false, "the undo history holds 1002 states (from 1 to 1001)"},
     {"everything", [](PackedState& s) { s = {7, 9, Bytes(5), false, Bytes(3), {}}; }, false, false,
      false,
-     "\"the stored file\" is 5 bytes, not a whole number of 941-byte records (0 whole and 5 "
-     "bytes over): not a sprite file; the sprite is 3 bytes, not one 941-byte record; the undo "
+     "\"the stored file\" is 5 bytes: 0 whole records of 941 bytes and 5 bytes over; a sprite "
+     "file holds whole records only; the sprite is 3 bytes, not one 941-byte record; the undo "
      "history holds 0 states (from 1 to 1001)"},
 };
 

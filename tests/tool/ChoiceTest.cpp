@@ -95,9 +95,23 @@ TEST(Choice, PartialAndEmptyFilesAreReportedAfterTheWholeRecords) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("\"one\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 record, 1000 bytes"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("1000 bytes: 1 whole 941-byte record and 59 bytes more"), std::string::npos)
+  EXPECT_NE(r.err.find("\"part.SCF\" is 1000 bytes: 1 whole record of 941 bytes and 59 bytes "
+                       "over; a sprite file holds whole records only; scfview stops with "
+                       "runtime error 100 on it"),
+            std::string::npos)
       << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+  // A picture is told as the viewer's page tells it, with the way to make
+  // a sprite file of it.
+  WriteBytes(dir / "cut.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1000, 'x'));
+  r = RunTool({"list", "cut.png"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("\"cut.png\" is 1008 bytes: 1 whole record of 941 bytes and 67 bytes "
+                       "over; it looks like a PNG picture, not a sprite file: make one of it "
+                       "with scftool import PICTURE -o SPRITE.SCF --name \"\""),
+            std::string::npos)
+      << r.err;
 
   WriteBytes(dir / "empty.SCF", "");
   r = RunTool({"list", "empty.SCF"}, dir.path());
@@ -109,5 +123,5 @@ TEST(Choice, PartialAndEmptyFilesAreReportedAfterTheWholeRecords) {
   r = RunTool({"list", "/proc/self/environ"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("0 records, 0 bytes"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("\"/proc/self/environ\": empty"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"/proc/self/environ\" is empty"), std::string::npos) << r.err;
 }

@@ -411,7 +411,10 @@ TEST(NothingLost, AppendAddsOneRecordAndRefusesAPartialFile) {
   WriteBytes(dir / "part.SCF", one + "xyz");
   RunResult r = RunTool({"import", kArt, "-o", "part.SCF", "--name", "a", "--append"}, dir.path());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("nothing appended"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"part.SCF\" is 944 bytes: 1 whole record of 941 bytes and 3 bytes over; "
+                       "a sprite file holds whole records only; nothing appended"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadBytes(dir / "part.SCF"), one + "xyz");
 }
 

@@ -455,7 +455,8 @@ class CommandTest(PaintServerTest):
             ((folder,), 1, "folder"),
             ((folder + "/",), 1, "folder"),
             ((link,), 1, "symbolic link"),
-            ((partial,), 1, "not a whole number of 941-byte records"),
+            ((partial,), 1, 'partial.SCF" is 2826 bytes: 3 whole records of 941 bytes and 3 '
+                            "bytes over; a sprite file holds whole records only"),
             ((os.path.join(self.folder, "gone", "x.SCF"),), 1, "No such file or directory"),
         ]
         for args, code, words in cases:

@@ -517,14 +517,14 @@ class FilesTest(PaintTest):
         self.stroke([(5, 5)])
         sprite = Sprite().paint([(5, 5)], 15)
         cases = [
-            ("empty.SCF", b"", '"empty.SCF" is empty'),
+            ("empty.SCF", b"",
+             '"empty.SCF" is empty: a sprite file holds one or more records of 941 bytes'),
             ("partial.SCF", bytes(1000),
-             '"partial.SCF" is 1000 bytes, not a whole number of 941-byte records '
-             "(1 whole and 59 bytes over): not a sprite file"),
+             '"partial.SCF" is 1000 bytes: 1 whole record of 941 bytes and 59 bytes over; a '
+             "sprite file holds whole records only"),
             ("cut.png", rgba_png(4, 4, [0xFF0000FF] * 16)[:40],
-             '"cut.png" is 40 bytes, not a whole number of 941-byte records (0 whole and 40 '
-             "bytes over): not a sprite file; it looks like a PNG picture, but the browser could "
-             "not decode it"),
+             '"cut.png" is 40 bytes: 0 whole records of 941 bytes and 40 bytes over; it looks like '
+             "a PNG picture, not a sprite file, but the browser could not decode it"),
         ]
         for name, content, message in cases:
             with self.subTest(file=name):
@@ -1449,7 +1449,8 @@ class PictureTest(PaintTest):
             f.write(test_picture()[:200])
         self.page.evaluate("window.scrollTo(0, 0)")
         for path, message in ((wide, "20000 x 1 pixels, more than 16384 on a side"),
-                              (cut, "it looks like a PNG picture, but the browser could not decode it")):
+                              (cut, "it looks like a PNG picture, not a sprite file, but the "
+                                    "browser could not decode it")):
             with self.subTest(file=os.path.basename(path)):
                 self.choose(path)
                 self.page.wait_for("!document.getElementById('paint-problem').hidden")

@@ -459,10 +459,16 @@ class WordsTest(PageTest):
     def test_a_refused_file_is_explained_in_plain_words(self):
         with open(os.path.join(EXAMPLES, "test.SCF"), "rb") as f:
             record = f.read()
-        cases = [("picture.png", tiny_png(), "is a PNG picture, not a sprite file"),
-                 ("empty.SCF", b"", "empty.SCF is empty"),
+        png = tiny_png()
+        cases = [("picture.png", png,
+                  f'"picture.png" is {len(png)} bytes: 0 whole records of 941 bytes and {len(png)} '
+                  "bytes over; it looks like a PNG picture, not a sprite file: make one of it with "
+                  'scftool import PICTURE -o SPRITE.SCF --name ""'),
+                 ("empty.SCF", b"",
+                  '"empty.SCF" is empty: a sprite file holds one or more records of 941 bytes'),
                  ("partial.SCF", record + record[:100],
-                  "partial.SCF is 1041 bytes: 1 whole record of 941 bytes and 100 bytes over")]
+                  '"partial.SCF" is 1041 bytes: 1 whole record of 941 bytes and 100 bytes over; a '
+                  "sprite file holds whole records only")]
         self.open()
         for name, data, words in cases:
             with self.subTest(file=name):
@@ -474,8 +480,8 @@ class WordsTest(PageTest):
                 self.choose_file(path)
                 self.assertEqual(self.state()["exitCode"], "100")
                 self.assert_text_screen(expected.text_lines(), name)
-                self.assertIn(words, self.page.evaluate(
-                    "document.getElementById('explanation').textContent"))
+                self.assertEqual(self.page.evaluate(
+                    "document.getElementById('explanation').textContent"), words)
                 self.assertIn(f"your file {name}", self.page.evaluate(
                     "document.getElementById('sprite-name').textContent"))
                 self.assertEqual(self.page.evaluate("""(() => { const s = document.getElementById('sample');

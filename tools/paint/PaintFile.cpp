@@ -7,7 +7,6 @@
 
 #include "Choice.h"
 #include "HostedSystem.h"
-#include "PictureKind.h"
 #include "SpriteFile.h"
 #include "platform/host/displays/Utf8.h"
 #include "platform/host/files/Quoted.h"
@@ -24,40 +23,18 @@ const char kViewerFile[] = "test.SCF";
 
 bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
                      std::vector<SpriteRecord>& records, std::string& error) {
-  std::string quoted = host::Quoted(fileName);
+  error = scftool::FileTrouble(fileName, bytes.size(), bytes.substr(0, host::kPictureHeadBytes),
+                               host::FileReader::kPainter);
+  if (!error.empty()) return false;
   scftool::SpriteFileContents contents;
   scftool::SplitRecords(bytes, contents);
-  size_t whole = contents.records.size();
-  size_t leftover = contents.leftoverBytes;
-  if (bytes.empty()) {
-    error = quoted + " is empty: a sprite file holds whole 941-byte records, one or more";
-    return false;
-  }
-  if (leftover != 0) {
-    error = quoted + " is " + std::to_string(bytes.size()) +
-            " bytes, not a whole number of 941-byte records (" + std::to_string(whole) +
-            " whole and " + std::to_string(leftover) + " bytes over): not a sprite file";
-    // The page brings in every picture the browser decodes: this one it
-    // could not.
-    if (const char* kind = scftool::PictureKindName(scftool::PictureKindOf(bytes)); *kind != 0) {
-      error += std::string("; it looks like a ") + kind +
-               " picture, but the browser could not decode it";
-    }
-    return false;
-  }
-  if (whole > kMaxFileRecords) {
-    error = TooLarge(fileName, static_cast<double>(bytes.size()));
-    return false;
-  }
   records = std::move(contents.records);
   return true;
 }
 
 std::string TooLarge(const std::string& fileName, double size) {
-  return host::Quoted(fileName) + " is " + std::to_string(static_cast<unsigned long long>(size)) +
-         " bytes: the painter holds files of up to " + std::to_string(kMaxFileRecords) +
-         " records (" + std::to_string(kMaxFileRecords * sizeof(SpriteRecord)) +
-         " bytes); scftool works on larger ones";
+  return scftool::FileTrouble(fileName, static_cast<uint64_t>(size), "",
+                              host::FileReader::kPainter);
 }
 
 std::string FileBytes(const std::vector<SpriteRecord>& records) {

@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/SpriteFileWords.h"
 #include "sprite/SpriteRecord.h"
 
 namespace paint {
 
-// The most records a file in the painter may have: its records are copied a
-// few times over in the module's memory and stored whole in the browser.
-constexpr size_t kMaxFileRecords = 100000;
+// The most records a file in the painter may have (the limit the words on
+// a refused file give).
+constexpr size_t kMaxFileRecords = host::kPainterMostRecords;
 
-// The records of a file's bytes; false, saying why for the user, when it is
-// not a sprite file (empty, or not a whole number of 941-byte records) or
-// one of more records than the painter holds.
+// The records of a file's bytes; false, saying why for the user in the words
+// the viewer and scftool use too, when it is not a sprite file (empty, or
+// not a whole number of 941-byte records) or one of more records than the
+// painter holds.
 bool SplitSpriteFile(const std::string& bytes, const std::string& fileName,
                      std::vector<SpriteRecord>& records, std::string& error);
 

@@ -177,8 +177,7 @@ int ReadSource(const std::string& input, const ImportChoices& choices, SpriteRec
 int AppendRecord(const std::string& output, const SpriteRecord& record) {
   auto whole = [&](uint64_t length, std::string& refusal) {
     if (length % sizeof(SpriteRecord) == 0) return true;
-    refusal = host::Quoted(output) + ": " + std::to_string(length) +
-              " bytes, not a whole number of 941-byte records; nothing appended";
+    refusal = FileTrouble(output, length, "", host::FileReader::kScftool) + "; nothing appended";
     return false;
   };
   std::string error;

@@ -77,18 +77,9 @@ int ListCommand(const std::vector<std::string>& args) {
   if (file.failed()) return Failure(ChangedWhileRead(path));
   std::printf("%zu record%s, %llu bytes\n", records.count, records.count == 1 ? "" : "s",
               static_cast<unsigned long long>(file.totalBytes()));
-  if (file.totalBytes() == 0) {
-    return Failure(host::Quoted(path) +
-                   ": empty; a sprite file holds 941-byte records, and scfview stops "
-                   "with runtime error 100 on it");
-  }
-  if (file.leftoverBytes() != 0) {
-    return Failure(host::Quoted(path) + ": " + std::to_string(file.totalBytes()) +
-                   " bytes: " + std::to_string(records.count) + " whole 941-byte record" +
-                   (records.count == 1 ? "" : "s") + " and " +
-                   std::to_string(file.leftoverBytes()) +
-                   " bytes more; scfview stops with runtime error 100 on it");
-  }
+  std::string trouble = FileTrouble(path, file.totalBytes(), file.Head(host::kPictureHeadBytes),
+                                    host::FileReader::kScftool);
+  if (!trouble.empty()) return Failure(trouble + "; scfview stops with runtime error 100 on it");
   LoadOutcome outcome = LoadAsViewer(path, "");
   int index = ChosenIndex(records, "", outcome);
   if ((outcome.loaded && index < 0) || file.failed()) return Failure(ChangedWhileRead(path));

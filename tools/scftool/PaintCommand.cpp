@@ -105,8 +105,8 @@ bool CheckFile(const std::string& path, std::string& error) {
   PaintedRead read;
   if (!ReadPaintedFile(path, read, error) || !MayWrite(path, read.exists, error)) return false;
   if (read.exists && read.bytes.size() % sizeof(SpriteRecord) != 0) {
-    error = host::Quoted(path) + ": " + std::to_string(read.bytes.size()) +
-            " bytes, not a whole number of 941-byte records";
+    error = FileTrouble(path, read.bytes.size(), read.bytes.substr(0, host::kPictureHeadBytes),
+                        host::FileReader::kScftool);
     return false;
   }
   return true;

@@ -1,37 +1,9 @@
 #include "PictureKind.h"
 
 namespace scftool {
-namespace {
-
-bool StartsWith(const std::string& bytes, size_t at, const char* signature, size_t length) {
-  return bytes.size() >= at + length && bytes.compare(at, length, signature, length) == 0;
-}
-
-}  // namespace
 
 PictureKind PictureKindOf(const std::string& bytes) {
-  if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8)) return PictureKind::kPng;
-  if (StartsWith(bytes, 0, "GIF87a", 6) || StartsWith(bytes, 0, "GIF89a", 6))
-    return PictureKind::kGif;
-  if (StartsWith(bytes, 0, "\xFF\xD8\xFF", 3)) return PictureKind::kJpeg;
-  if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4)) return PictureKind::kWebp;
-  return PictureKind::kNone;
-}
-
-const char* PictureKindName(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::kPng:
-      return "PNG";
-    case PictureKind::kGif:
-      return "GIF";
-    case PictureKind::kJpeg:
-      return "JPEG";
-    case PictureKind::kWebp:
-      return "WebP";
-    case PictureKind::kNone:
-      break;
-  }
-  return "";
+  return host::PictureKindOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 std::string SizeRefusal(uint64_t width, uint64_t height) {

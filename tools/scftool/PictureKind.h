@@ -1,16 +1,19 @@
 #pragma once
-// The kinds of picture brought in, told apart by their first bytes, and the
-// sizes taken: shared by scftool import, which decodes the file, and the
-// painter, whose browser decodes it.
+// The kinds of picture brought in, told apart by their first bytes (the
+// signatures the words on a refused sprite file go by too), and the sizes
+// taken: shared by scftool import, which decodes the file, and the painter,
+// whose browser decodes it.
 #include <cstdint>
 #include <string>
 
+#include "platform/host/files/SpriteFileWords.h"
+
 namespace scftool {
 
-enum class PictureKind { kNone, kPng, kGif, kJpeg, kWebp };
+using host::PictureKind;
+using host::PictureKindName;  // "PNG", ...; "" for none
 
 PictureKind PictureKindOf(const std::string& bytes);
-const char* PictureKindName(PictureKind kind);  // "PNG", ...; "" for none
 
 // Pictures beyond these are refused from their headers, before any pixel is
 // decoded: a few bytes can declare a picture of gigabytes.

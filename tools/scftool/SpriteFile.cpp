@@ -71,12 +71,34 @@ SpriteRecord SpriteFileReader::Record(size_t index) const {
   return record;
 }
 
+std::string SpriteFileReader::Head(size_t length) const {
+  std::string head(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd_, head.data() + done, length - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  head.resize(done);
+  return head;
+}
+
 RecordSource RecordsOf(const std::vector<SpriteRecord>& records) {
   return {records.size(), [&records](size_t index) { return records[index]; }};
 }
 
 RecordSource RecordsIn(const SpriteFileReader& file) {
   return {file.records(), [&file](size_t index) { return file.Record(index); }};
+}
+
+std::string FileTrouble(const std::string& name, uint64_t size, const std::string& head,
+                        host::FileReader reader) {
+  char words[host::kFileTroubleBytes];
+  size_t length = host::SpriteFileTrouble(host::Quoted(name).c_str(), size,
+                                          reinterpret_cast<const unsigned char*>(head.data()),
+                                          head.size(), reader, words, sizeof words);
+  return std::string(words, length);
 }
 
 std::string ChangedWhileRead(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/files/SpriteFileWords.h"
 #include "sprite/SpriteRecord.h"
 
 namespace scftool {
@@ -52,6 +53,9 @@ class SpriteFileReader {
   // The record at index; a blank record once the file can no longer give it
   // (it shrank, or a read failed), and failed() says so from then on.
   SpriteRecord Record(size_t index) const;
+  // The file's first bytes, up to length, for what they look like; fewer
+  // when it is shorter or a read fails.
+  std::string Head(size_t length) const;
   bool failed() const { return failed_; }
 
  private:
@@ -69,6 +73,12 @@ struct RecordSource {
 };
 RecordSource RecordsOf(const std::vector<SpriteRecord>& records);
 RecordSource RecordsIn(const SpriteFileReader& file);
+
+// Why reader refuses a file of size bytes that starts with head, the name
+// quoted: the wording every reader shares (host::SpriteFileTrouble); ""
+// when its size says nothing against it.
+std::string FileTrouble(const std::string& name, uint64_t size, const std::string& head,
+                        host::FileReader reader);
 
 // "PATH: the file changed while it was read".
 std::string ChangedWhileRead(const std::string& path);

@@ -244,7 +244,7 @@ function ended(thisRun, code) {
   $('exit-code').textContent = endingOf(code);
   $('ended').hidden = false;
   showText('explanation', code === 100
-    ? fileTrouble(sprite.name, sprite.bytes, thisRun.module._scfview_page_record_bytes()) : '');
+    ? fileTrouble(thisRun.module, sprite.name) : '');
   document.body.dataset.exitCode = String(code);
   closeUp.hide();
   setState('ended');

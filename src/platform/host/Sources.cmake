@@ -32,8 +32,10 @@ set(SCFVIEW_HOST_WEB_MACHINE_SOURCES ${_host}/run/NoBreakWatch.cpp ${_host}/png/
 # keys to.
 set(SCFVIEW_HOST_KEY_SOURCES ${_host}/pc/CodePage437.cpp ${_host}/pc/PcKeys.cpp)
 
-# Paths quoted in messages, and files read and written safely (native only).
-set(SCFVIEW_HOST_QUOTING_SOURCES ${_host}/files/Quoted.cpp)
+# Paths quoted in messages and why a sprite file is refused, said alike by
+# the viewer, the painter and scftool; files read and written safely (native
+# only).
+set(SCFVIEW_HOST_QUOTING_SOURCES ${_host}/files/Quoted.cpp ${_host}/files/SpriteFileWords.cpp)
 set(SCFVIEW_HOST_FILE_SOURCES ${_host}/files/InputFile.cpp ${_host}/files/OutputFile.cpp)
 
 # The display table and what every display shares; the settings' rows,

@@ -5,11 +5,16 @@
 // start for this one file.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/IoCheck.h"
 #include "platform/Machine.h"
+#include "platform/host/files/Quoted.h"
+#include "platform/host/files/SpriteFileWords.h"
 #include "platform/host/pc/DosNames.h"
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/run/ServedFile.h"
@@ -62,6 +67,37 @@ uint16_t machine::ReadFile(int32_t Handle, void* Bytes, uint16_t Count) {
 }
 
 void machine::CloseFile(int32_t Handle) { host::TheMachine().openFiles.erase(Handle); }
+
+// Why the program refused the page's sprite, for the end of a run with exit
+// code 100 (web/site/words.js): the page writes the file's name, length
+// bytes of UTF-8, where scfview_page_file_name says, and shows the words
+// scfview_page_file_trouble gives, ended by a 0, in the wording the painter
+// and scftool use; "" when the file's size explains nothing. Buffers with
+// no destructor, since the page asks after the end, when the runtime's
+// destructors have run.
+namespace {
+char* g_pageFileName = nullptr;
+char g_pageFileTrouble[host::kFileTroubleBytes];
+}  // namespace
+extern "C" EMSCRIPTEN_KEEPALIVE char* scfview_page_file_name(int length) {
+  std::free(g_pageFileName);
+  g_pageFileName = static_cast<char*>(std::malloc(static_cast<size_t>(std::max(length, 1))));
+  return g_pageFileName;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE const char* scfview_page_file_trouble(int nameLength) {
+  g_pageFileTrouble[0] = 0;
+  int size = scfview_page_sprite_size();
+  if (size < 0 || g_pageFileName == nullptr) return g_pageFileTrouble;
+  unsigned char head[host::kPictureHeadBytes];
+  int taken = std::min(size, static_cast<int>(sizeof head));
+  scfview_page_sprite_copy(0, taken, reinterpret_cast<char*>(head));
+  std::string name =
+      host::Quoted(std::string_view(g_pageFileName, static_cast<size_t>(nameLength)));
+  host::SpriteFileTrouble(name.c_str(), static_cast<uint64_t>(size), head,
+                          static_cast<size_t>(taken), host::FileReader::kViewer, g_pageFileTrouble,
+                          sizeof g_pageFileTrouble);
+  return g_pageFileTrouble;
+}
 
 namespace host {
 

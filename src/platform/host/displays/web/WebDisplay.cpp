@@ -18,7 +18,6 @@
 #include "platform/host/pc/MachineState.h"
 #include "platform/host/png/LeanPng.h"
 #include "platform/host/run/Settings.h"
-#include "sprite/SpriteRecord.h"
 
 // The page's side, Module.scfviewPage (web/site/page.js).
 // clang-format off
@@ -210,10 +209,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int scfview_page_key(int ctrl, int alt, int altG
   std::optional<KeyEvent> pcKey = hostKey ? PcKeyOf(*hostKey) : std::nullopt;
   return pcKey ? PageKeyCode(*pcKey) : -1;
 }
-
-// The bytes of a sprite record, for the page's words on a file the program
-// refused (web/site/words.js). Pure, so the page may ask after the end.
-extern "C" EMSCRIPTEN_KEEPALIVE int scfview_page_record_bytes() { return sizeof(SpriteRecord); }
 
 // "Save picture": the picture the page shows, as a palette PNG of its
 // colour numbers with the machine's palette, handed to the page. Called by
