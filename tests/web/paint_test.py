@@ -718,8 +718,11 @@ class SizesTest(PaintTest):
         self.assertEqual((shot_width, shot_height), (pixels, pixels))
         # Inside the grid's outermost screen pixels, which the clip may
         # share with the page round it.
-        colours = {tuple(data[(y * shot_width + x) * channels:][:3])
-                   for y in range(1, shot_height - 1) for x in range(1, shot_width - 1)}
+        colours = set()
+        for y in range(1, shot_height - 1):
+            at = (y * shot_width + 1) * channels
+            colours.update(tuple(data[i:i + 3]) for i in range(at, at + (shot_width - 2) * channels,
+                                                               channels))
         rgb = lambda c: (native.PALETTE[c] >> 16, (native.PALETTE[c] >> 8) & 255,
                          native.PALETTE[c] & 255)
         self.assertEqual(colours, {rgb(c) for c in shown},
