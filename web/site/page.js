@@ -91,6 +91,7 @@ function shown() {
   if (firstShown) return;
   firstShown = true;
   performance.mark('first-frame');  // bench/web
+  followAddress();
   canvas.focus();
   installTouchKeys($('touch-keys'), $('monitor'), sendKey);
   keepOffline();
@@ -273,10 +274,13 @@ async function start() {
   $('text-screen').textContent = '';
   delete document.body.dataset.exitCode;
   setState('running');
-  followAddress();
-  // The keys to the picture; at the first run once it is drawn, since
-  // focusing lays the page out.
-  if (firstShown) canvas.focus();
+  // The address and the keys to the picture; at the first run once it is
+  // drawn, since focusing lays the page out and a new address is the
+  // browser's to note.
+  if (firstShown) {
+    followAddress();
+    canvas.focus();
+  }
   // For the painter's Paint button (paint.js): the file this run shows.
   document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
   const [compiled, { default: createScfview }] = await Promise.all([compiledProgram(), glue]);
