@@ -1199,9 +1199,9 @@ class AddressTest(PaintTest):
 
     def test_paint_from_the_viewer_opens_its_file(self):
         expected = self.scftool_frames(os.path.join(web_test.EXAMPLES, "test.SCF"))
-        # Whichever of the page's scripts arrives last: the painter's way in
-        # (or its import) held back until the viewer has its file.
-        for held in (None, "paint.js", "mode.js"):
+        # Whichever of the files the first run waits for arrives last: the
+        # painter's way in is told the file the run shows.
+        for held in (None, "samples/test.SCF", "scfview.js"):
             with self.subTest(held=held):
                 released = self.hold_back(held, 0.5) if held else None
                 self.open("")

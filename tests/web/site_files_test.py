@@ -37,6 +37,11 @@ def bundled_files():
     return set(re.findall(r'"\$\{ESBUILD_PROGRAM\}" (\S+) --bundle', read("web", "CMakeLists.txt")))
 
 
+def left_out_of_bundles():
+    """The modules web/CMakeLists.txt tells esbuild to leave as files."""
+    return set(re.findall(r"--external:\./(\S+)", read("web", "CMakeLists.txt")))
+
+
 def imports_of(name):
     """The modules a script imports, statically and by import()."""
     text = read("web", "site", name) if name in site_files() else ""
@@ -78,7 +83,7 @@ class SiteFilesTest(unittest.TestCase):
 
     def test_the_page_preloads_what_its_scripts_import(self):
         entries = entry_scripts()
-        self.assertEqual(set(entries), {"page.js", "paint.js"})
+        self.assertEqual(set(entries), {"page.js"})
         # page.js asks for the viewer's program as it starts.
         wanted = static_closure(entries) | {"scfview.js"}
         self.assertEqual(preloaded(), wanted)
@@ -89,6 +94,12 @@ class SiteFilesTest(unittest.TestCase):
         self.assertEqual(painter, {"painter.js", "paint-served.js"})
         wanted = (painter | static_closure(painter)) - static_closure(entry_scripts())
         self.assertEqual(painter_list(), wanted)
+
+    def test_the_bundle_leaves_out_what_is_imported_when_used(self):
+        # The painter's way in is bundled with the viewer; what it imports
+        # when the painter opens, and the runtime's glue, stay files.
+        self.assertIn("paint.js", re.findall(r"^import '\./([^']+)';", read("web", "site", "page.js"), re.M))
+        self.assertEqual(left_out_of_bundles(), set(imports_of("paint.js")[1]) | {"scfview.js"})
 
 
 if __name__ == "__main__":

@@ -8,6 +8,10 @@ import { installTouchKeys } from './touch.js';
 import { CloseUp, wantedFor } from './closeup.js';
 import { keepOffline } from './offline.js';
 import { inPainter } from './mode.js';
+// The painter's way in (its Paint button, ?paint), in the same bundle: the
+// viewer's first screen waits for no other script, and its listeners are
+// there before the first run tells it its file.
+import './paint.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -27,11 +31,6 @@ const programFile = fetch('scfview.wasm');
 let program = null;
 const compiledProgram = () => (program ??= WebAssembly.compileStreaming(programFile));
 const glue = import('./scfview.js');
-// DOMContentLoaded comes after the page's last module script has run; this
-// one, a module script of the page itself, always runs before it.
-const everyScriptRun = document.readyState === 'complete'
-  ? Promise.resolve()
-  : new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
 
 // The sprite file every run gets as test.SCF (null: no file at all); sample
 // names the site's sample it is, if it is one.
@@ -92,6 +91,8 @@ function shown() {
   if (firstShown) return;
   firstShown = true;
   performance.mark('first-frame');  // bench/web
+  followAddress();
+  canvas.focus();
   installTouchKeys($('touch-keys'), $('monitor'), sendKey);
   keepOffline();
 }
@@ -273,12 +274,14 @@ async function start() {
   $('text-screen').textContent = '';
   delete document.body.dataset.exitCode;
   setState('running');
-  followAddress();
-  canvas.focus();
-  // For the painter's Paint button (paint.js): the file this run shows,
-  // once paint.js has run and listens, whichever file arrived first.
-  await everyScriptRun;
-  if (run !== thisRun) return;
+  // The address and the keys to the picture; at the first run once it is
+  // drawn, since focusing lays the page out and a new address is the
+  // browser's to note.
+  if (firstShown) {
+    followAddress();
+    canvas.focus();
+  }
+  // For the painter's Paint button (paint.js): the file this run shows.
   document.dispatchEvent(new CustomEvent('scfview-run', { detail: sprite }));
   const [compiled, { default: createScfview }] = await Promise.all([compiledProgram(), glue]);
   if (run !== thisRun) return;

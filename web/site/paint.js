@@ -1,6 +1,7 @@
 // The painter's way in: ?paint, a #sprite= link, or the viewer's Paint
-// button. Only this small file loads with the viewer; the painter itself
-// (painter.js and its module) loads when it is first opened.
+// button. Only this small file loads with the viewer (in page.js's bundle);
+// the painter itself (painter.js and its module, paint.css) loads when it is
+// first opened.
 import { inPainter, setMode } from './mode.js';
 
 import { keepOffline } from './offline.js';
@@ -13,7 +14,24 @@ document.addEventListener('scfview-run', (event) => {
   viewed = event.detail;
 });
 
+// The painter's style sheet, asked for when it first opens: in the page's
+// head it would hold up every first screen of the viewer. Shown unstyled
+// rather than not at all if it cannot be had.
+let styled = null;
+function paintStyle() {
+  styled ??= new Promise((resolve) => {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = 'paint.css';
+    link.addEventListener('load', resolve);
+    link.addEventListener('error', resolve);
+    document.head.append(link);
+  });
+  return styled;
+}
+
 async function openPainter(file) {
+  await paintStyle();
   setMode('paint');
   const address = new URL(location.href);
   if (!address.searchParams.has('paint')) {
@@ -73,7 +91,7 @@ if (address.has('served')) import('./paint-served.js').then((served) => served.k
 if (address.has('paint') || location.hash.startsWith('#sprite=')) {
   // The painter's modules asked for at once, not one after another as each
   // is read.
-  for (const file of ['painter.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
+  for (const file of ['painter.js', 'mode.js', 'scfpaint.js', 'paint-store.js', 'paint-core.js',
                       'paint-files.js', 'paint-history.js', 'paint-picture.js', 'paint-pointers.js',
                       'paint-records.js', 'paint-served.js', 'paint-tools.js', 'paint-views.js',
                       'paint-select.js', 'paint-mirrors.js', 'paint-handle.js']) {
