@@ -47,11 +47,9 @@ struct MachineState {
   // finds by then.
   std::map<std::string, SharedDescriptor> heldFiles;
 
+  // Default-initialised in zeroed storage (TheMachine), so that the screen
+  // stays fresh pages, untouched until drawn on.
   MachineState() = default;
-  // From calloc, zeroed: a record this size comes as fresh pages, which a
-  // default-initialised screen leaves untouched until drawn on.
-  static void* operator new(size_t size);
-  static void operator delete(void* record);
   MachineState(const MachineState&) = delete;
   MachineState& operator=(const MachineState&) = delete;
   ~MachineState();
