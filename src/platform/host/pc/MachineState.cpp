@@ -86,7 +86,9 @@ void TakeProcessSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);  // no SA_RESTART: a blocked wait wakes up
   // Output that nobody reads is dropped, as the PC's console would.
-  signal(SIGPIPE, SIG_IGN);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace host

@@ -5,8 +5,8 @@
 // Adapter, Console, Keyboard, Files, Process (heap and end), Math.
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +40,10 @@ class FewByKey {
     return nullptr;
   }
   size_t count(const Key& key) { return Find(key) != nullptr ? 1 : 0; }
+  // The value of a key known to be there.
   Value& at(const Key& key) {
     if (Value* value = Find(key)) return *value;
-    throw std::out_of_range("FewByKey::at");
+    std::abort();
   }
   Value& operator[](const Key& key) {
     if (Value* value = Find(key)) return *value;
