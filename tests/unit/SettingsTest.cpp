@@ -31,8 +31,9 @@ TEST(KeyScript, WordsBecomeKeys) {
   std::vector<KeyEvent> keys;
   std::string error;
   ASSERT_TRUE(host::ParseKeyScript(
-      "right left up down home end pgup pgdn ins del f1 f10 esc enter tab backspace space break "
-      "M k 7 #0 #255 # ",
+      // every blank of the C locale separates words
+      "right\tleft\nup\vdown\fhome\rend pgup  pgdn ins del f1 f10 esc enter tab backspace space "
+      "break M k 7 #0 #255 # ",
       keys, error));
   const uint8_t extended[] = {77, 75, 72, 80, 71, 79, 73, 81, 82, 83, 59, 68};
   ASSERT_EQ(keys.size(), 24u);
@@ -71,7 +72,8 @@ TEST(KeyScript, EveryKeyHasAWordThatTypesItAgain) {
 }
 
 TEST(KeyScript, UnknownWordsAreRefused) {
-  for (const char* bad : {"f0", "f11", "f01", "#256", "#-1", "#x", "Esc", "rightt", "ab", "\x01"}) {
+  for (const char* bad : {"f0", "f11", "f01", "f1x", "f100", "#256", "#2555", "#-1", "#x", "Esc",
+                          "rightt", "ab", "\x01", "\x7f", "\x80"}) {
     std::vector<KeyEvent> keys;
     std::string error;
     EXPECT_FALSE(host::ParseKeyScript(std::string("right ") + bad, keys, error)) << bad;

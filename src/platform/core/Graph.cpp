@@ -237,46 +237,57 @@ namespace {
 // An image's rows straight between its planes and a plain screen array,
 // eight pixels a word, for a box wholly on the screen: the viewer's every
 // capture and step. A row's last, part word touches only the box's pixels.
+// Every plane byte is written, so the image needs no clearing first.
 void GetRowsFromArray(int x, int y, int width, int height, uint8_t* image) {
   uint32_t groups = image_layout::RowBytes(static_cast<uint32_t>(width));
+  uint32_t whole = static_cast<uint32_t>(width) / 8;
+  uint32_t part = static_cast<uint32_t>(width) % 8;
   for (int row = 0; row < height; ++row) {
     const uint8_t* from = TheGraph.pixels + (y + row) * kGraphWidth + x;
     uint8_t* planes = image_layout::PlanesOfRow(image, static_cast<uint32_t>(row));
-    for (uint32_t g = 0; g < groups; ++g) {
-      uint32_t count = g + 1 < groups ? 8 : static_cast<uint32_t>(width) - 8 * g;
+    auto put = [&](uint32_t g, uint64_t eight) {
+      planes[g] = image_layout::PlaneByte(eight, 0);
+      planes[groups + g] = image_layout::PlaneByte(eight, 1);
+      planes[2 * groups + g] = image_layout::PlaneByte(eight, 2);
+      planes[3 * groups + g] = image_layout::PlaneByte(eight, 3);
+    };
+    for (uint32_t g = 0; g < whole; ++g) put(g, Word(from + 8 * g));
+    if (part != 0) {
       uint64_t eight = 0;
-      if (count == 8) {
-        eight = Word(from + 8 * g);
-      } else {
-        for (uint32_t i = 0; i < count; ++i)
-          eight |= static_cast<uint64_t>(from[8 * g + i]) << 8 * i;
-      }
-      for (uint32_t plane = 0; plane < image_layout::kPlanes; ++plane) {
-        planes[plane * groups + g] = image_layout::PlaneByte(eight, plane);
-      }
+      for (uint32_t i = 0; i < part; ++i)
+        eight |= static_cast<uint64_t>(from[8 * whole + i]) << 8 * i;
+      put(whole, eight);
     }
   }
 }
 
-void PutRowsOnArray(int x, int y, const uint8_t* image, uint16_t bitBlt) {
+// The eight colours of plane byte group g of a row's planes.
+inline uint64_t Colours(const uint8_t* planes, uint32_t groups, uint32_t g) {
   const auto& spread = image_layout::kSpread.of;
+  return spread[planes[g]] | spread[planes[groups + g]] << 1 | spread[planes[2 * groups + g]] << 2 |
+         spread[planes[3 * groups + g]] << 3;
+}
+
+template <bool kXor>
+void PutRowsOnArray(int x, int y, const uint8_t* image) {
   uint32_t width = image_layout::Width(image);
   uint32_t height = image_layout::Height(image);
   uint32_t groups = image_layout::RowBytes(width);
+  uint32_t whole = width / 8;
+  uint32_t part = width % 8;
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* to = TheGraph.pixels + (y + static_cast<int>(row)) * kGraphWidth + x;
     const uint8_t* in = image_layout::PlanesOfRow(image, row);
-    for (uint32_t g = 0; g < groups; ++g) {
-      uint64_t eight = spread[in[g]] | spread[in[groups + g]] << 1 |
-                       spread[in[2 * groups + g]] << 2 | spread[in[3 * groups + g]] << 3;
-      uint32_t count = g + 1 < groups ? 8 : width - 8 * g;
-      if (count == 8) {
-        PutWord(to + 8 * g, bitBlt == XORPut ? eight ^ Word(to + 8 * g) : eight);
-      } else {
-        for (uint32_t i = 0; i < count; ++i) {
-          uint8_t put = static_cast<uint8_t>(eight >> 8 * i);
-          to[8 * g + i] = bitBlt == XORPut ? to[8 * g + i] ^ put : put;
-        }
+    for (uint32_t g = 0; g < whole; ++g) {
+      uint64_t eight = Colours(in, groups, g);
+      PutWord(to + 8 * g, kXor ? eight ^ Word(to + 8 * g) : eight);
+    }
+    if (part != 0) {
+      uint64_t eight = Colours(in, groups, whole);
+      uint8_t* at = to + 8 * whole;
+      for (uint32_t i = 0; i < part; ++i) {
+        auto put = static_cast<uint8_t>(eight >> 8 * i);
+        at[i] = kXor ? at[i] ^ put : put;
       }
     }
   }
@@ -295,10 +306,12 @@ void GetImage(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2, void* BitMap) {
   int width = X2 - X1 + 1;
   int height = Y2 - Y1 + 1;
   auto* image = static_cast<uint8_t*>(BitMap);
-  image_layout::StartImage(image, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   if (TheGraph.pixels != nullptr && X1 >= 0 && Y1 >= 0 && X2 < kGraphWidth && Y2 < kGraphHeight) {
+    image_layout::StartImageUncleared(image, static_cast<uint32_t>(width),
+                                      static_cast<uint32_t>(height));
     return GetRowsFromArray(X1, Y1, width, height, image);
   }
+  image_layout::StartImage(image, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   uint8_t colours[kChunk];
   for (int row = 0; row < height; ++row) {
     int y = Y1 + row;
@@ -328,7 +341,7 @@ void PutImage(int16_t X, int16_t Y, const void* BitMap, uint16_t BitBlt) {
   NoteDrawn(X, Y, X + width - 1, Y + height - 1);
   if (TheGraph.pixels != nullptr && (BitBlt == CopyPut || BitBlt == XORPut) && X >= 0 && Y >= 0 &&
       X + width <= kGraphWidth && Y + height <= kGraphHeight) {
-    return PutRowsOnArray(X, Y, in, BitBlt);
+    return BitBlt == XORPut ? PutRowsOnArray<true>(X, Y, in) : PutRowsOnArray<false>(X, Y, in);
   }
   uint8_t colours[kChunk];
   for (int row = 0; row < height; ++row) {

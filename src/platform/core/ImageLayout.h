@@ -23,14 +23,23 @@ static_assert(ImageBytes(41, 31) == 750);
 inline uint32_t Width(const uint8_t* image) { return (image[0] | (image[1] << 8)) + 1u; }
 inline uint32_t Height(const uint8_t* image) { return (image[2] | (image[3] << 8)) + 1u; }
 
-// An image of colour 0 everywhere, with its size header.
-inline void StartImage(uint8_t* image, uint32_t width, uint32_t height) {
+// The size header and the zero trailer alone, for an image whose every
+// plane byte is written next.
+inline void StartImageUncleared(uint8_t* image, uint32_t width, uint32_t height) {
   uint32_t bytes = ImageBytes(width, height);
-  for (uint32_t i = 0; i < bytes; ++i) image[i] = 0;
   image[0] = static_cast<uint8_t>((width - 1) & 0xFF);
   image[1] = static_cast<uint8_t>((width - 1) >> 8);
   image[2] = static_cast<uint8_t>((height - 1) & 0xFF);
   image[3] = static_cast<uint8_t>((height - 1) >> 8);
+  image[bytes - 2] = 0;
+  image[bytes - 1] = 0;
+}
+
+// An image of colour 0 everywhere, with its size header.
+inline void StartImage(uint8_t* image, uint32_t width, uint32_t height) {
+  uint32_t bytes = ImageBytes(width, height);
+  for (uint32_t i = kHeaderBytes; i < bytes; ++i) image[i] = 0;
+  StartImageUncleared(image, width, height);
 }
 
 inline uint8_t* PlanesOfRow(uint8_t* image, uint32_t row) {

@@ -58,8 +58,8 @@ const host::HeldDescriptor* HeldFileFor(const std::string& programName, uint8_t 
   if (host::IsServedName(programName) && m.settings.servedHandle) {
     return m.settings.servedHandle.get();
   }
-  auto held = m.heldFiles.find(programName);
-  return held == m.heldFiles.end() ? nullptr : held->second.get();
+  const host::SharedDescriptor* held = m.heldFiles.Find(programName);
+  return held == nullptr ? nullptr : held->get();
 }
 
 }  // namespace

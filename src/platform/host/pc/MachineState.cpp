@@ -12,7 +12,12 @@
 namespace host {
 namespace {
 
-std::unique_ptr<MachineState> g_machine;
+// The one machine, in the program's own zeroed storage rather than a
+// mapping of its own made at start and given back at the end: its screen's
+// pages are faulted in only where drawn on. It is never destroyed; the
+// process's end closes and frees what it holds.
+alignas(MachineState) unsigned char g_record[sizeof(MachineState)];
+MachineState* g_machine = nullptr;
 
 // The display told about Ctrl-Break from the signal handler; set only while
 // the machine holds it.
@@ -40,20 +45,11 @@ MachineState::~MachineState() {
   for (const auto& [fd, file] : openFiles) ::close(fd);
 }
 
-void* MachineState::operator new(size_t size) {
-  void* record = std::calloc(1, size);
-  if (record == nullptr) throw std::bad_alloc();
-  return record;
-}
-
-void MachineState::operator delete(void* record) { std::free(record); }
-
 namespace {
 
-// A record of its own: default-initialised, so that the screen stays the
-// zeroed pages calloc gave.
-std::unique_ptr<MachineState> NewMachine() {
-  std::unique_ptr<MachineState> m(new MachineState);
+// Default-initialised, so that the screen stays the zeroed pages it is.
+MachineState* NewMachine() {
+  auto* m = ::new (g_record) MachineState;
   m->graphicsFresh = true;
   return m;
 }
@@ -61,7 +57,7 @@ std::unique_ptr<MachineState> NewMachine() {
 }  // namespace
 
 MachineState& TheMachine() {
-  if (!g_machine) g_machine = NewMachine();
+  if (g_machine == nullptr) g_machine = NewMachine();
   return *g_machine;
 }
 
@@ -71,7 +67,7 @@ void PowerOnMachine(const Settings& settings, std::unique_ptr<Display> display) 
     // The record is used again rather than given back and taken anew, so a
     // run in the same process (a fuzzer's) costs no fresh pages.
     g_machine->~MachineState();
-    ::new (g_machine.get()) MachineState;  // the screen as the last run left it
+    ::new (g_machine) MachineState;  // the screen as the last run left it
   } else {
     g_machine = NewMachine();
   }
@@ -90,7 +86,9 @@ void TakeProcessSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);  // no SA_RESTART: a blocked wait wakes up
   // Output that nobody reads is dropped, as the PC's console would.
-  signal(SIGPIPE, SIG_IGN);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace host

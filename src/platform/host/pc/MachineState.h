@@ -5,9 +5,10 @@
 // Adapter, Console, Keyboard, Files, Process (heap and end), Math.
 #include <csignal>
 #include <cstdint>
-#include <map>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/displays/Display.h"
@@ -26,6 +27,43 @@ struct OpenFile {
   size_t next = 0;                // the first of them not yet handed out
 };
 
+// A few values by key, looked through in order: a run holds a file or
+// two, and a tree's code is more pages to fault in at every start. A
+// reference to a value lasts until the next entry is added or erased.
+template <typename Key, typename Value>
+class FewByKey {
+ public:
+  Value* Find(const Key& key) {
+    for (auto& [k, value] : entries_) {
+      if (k == key) return &value;
+    }
+    return nullptr;
+  }
+  size_t count(const Key& key) { return Find(key) != nullptr ? 1 : 0; }
+  // The value of a key known to be there.
+  Value& at(const Key& key) {
+    if (Value* value = Find(key)) return *value;
+    std::abort();
+  }
+  Value& operator[](const Key& key) {
+    if (Value* value = Find(key)) return *value;
+    return entries_.emplace_back(key, Value{}).second;
+  }
+  void erase(const Key& key) {
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+      if (entry->first == key) {
+        entries_.erase(entry);
+        return;
+      }
+    }
+  }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<std::pair<Key, Value>> entries_;
+};
+
 struct MachineState {
   Settings settings;
   std::unique_ptr<Display> display;
@@ -41,17 +79,15 @@ struct MachineState {
   int snapshotCount = 0;
   uint64_t heapUsed = 0;
   std::vector<void*> heapBlocks;      // given back when the machine is switched off
-  std::map<int, OpenFile> openFiles;  // by descriptor, closed likewise
+  FewByKey<int, OpenFile> openFiles;  // by descriptor, closed likewise
   // The file each name opened for reading the first time, by the name the
   // program gave: opening it again reads that file, whatever the name
   // finds by then.
-  std::map<std::string, SharedDescriptor> heldFiles;
+  FewByKey<std::string, SharedDescriptor> heldFiles;
 
+  // Default-initialised in zeroed storage (TheMachine), so that the screen
+  // stays fresh pages, untouched until drawn on.
   MachineState() = default;
-  // From calloc, zeroed: a record this size comes as fresh pages, which a
-  // default-initialised screen leaves untouched until drawn on.
-  static void* operator new(size_t size);
-  static void operator delete(void* record);
   MachineState(const MachineState&) = delete;
   MachineState& operator=(const MachineState&) = delete;
   ~MachineState();

@@ -31,9 +31,11 @@ void EndRun(int exitCode) {
   MachineState& m = TheMachine();
   SnapshotFinal();
   if (m.display) m.display->Shutdown();
-  std::fflush(stdout);
-  if (g_endHook != nullptr) g_endHook(exitCode);
-  std::exit(exitCode);
+  if (g_endHook != nullptr) {
+    std::fflush(stdout);
+    g_endHook(exitCode);
+  }
+  std::exit(exitCode);  // which flushes standard output
 }
 
 }  // namespace host

@@ -1,6 +1,5 @@
-#include <cctype>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/host/run/Settings.h"
 
@@ -31,31 +30,37 @@ constexpr NamedKey kNamedKeys[] = {
     {"break", BreakKey()},
 };
 
-bool ParseWord(const std::string& word, KeyEvent& key) {
+// The C locale's classes, tested inline: the script is read at every start,
+// and the library's tables would be one more page to fault in.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsPrintable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+// Split by hand: a string stream would set up the whole locale machinery.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool ParseWord(std::string_view word, KeyEvent& key) {
+  if (word.size() == 1) {  // no named key is one character long
+    if (!IsPrintable(static_cast<unsigned char>(word[0]))) return false;
+    key = CharacterKey(static_cast<uint8_t>(word[0]));
+    return true;
+  }
   for (const NamedKey& named : kNamedKeys) {
     if (word == named.word) {
       key = named.key;
       return true;
     }
   }
-  // f1 .. f10
+  // f1 .. f10, written plainly
   if (word.size() >= 2 && word.size() <= 3 && word[0] == 'f' && word[1] >= '1' && word[1] <= '9') {
-    int n = std::atoi(word.c_str() + 1);
-    bool digitsOnly = word.size() == 2 || (word[2] >= '0' && word[2] <= '9');
-    if (digitsOnly && n >= 1 && n <= 10 && std::to_string(n) == word.substr(1)) {
-      key = ExtendedKey(static_cast<uint8_t>(scan::kF1 + n - 1));
-      return true;
-    }
-  }
-  if (word.size() == 1 && std::isprint(static_cast<unsigned char>(word[0]))) {
-    key = CharacterKey(static_cast<uint8_t>(word[0]));
+    int n = word.size() == 2 ? word[1] - '0' : word[1] == '1' && word[2] == '0' ? 10 : 0;
+    if (n == 0) return false;
+    key = ExtendedKey(static_cast<uint8_t>(scan::kF1 + n - 1));
     return true;
   }
   // #N, N a decimal character code 0 to 255
   if (word.size() >= 2 && word.size() <= 4 && word[0] == '#') {
     int value = 0;
     for (size_t i = 1; i < word.size(); ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+      if (!IsDigit(word[i])) return false;
       value = value * 10 + (word[i] - '0');
     }
     if (value > 255) return false;
@@ -68,23 +73,22 @@ bool ParseWord(const std::string& word, KeyEvent& key) {
 }  // namespace
 
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error) {
-  // Blanks as the C locale has them; split by hand, since a string stream
-  // would set up the whole locale machinery at every start.
-  const char* kBlanks = " \t\n\v\f\r";
   keys.clear();
-  size_t start = script.find_first_not_of(kBlanks);
-  while (start != std::string::npos) {
-    size_t end = script.find_first_of(kBlanks, start);
-    std::string word = script.substr(start, end == std::string::npos ? end : end - start);
+  size_t end = 0;
+  while (true) {
+    size_t start = end;
+    while (start < script.size() && IsBlank(script[start])) ++start;
+    if (start == script.size()) return true;
+    end = start;
+    while (end < script.size() && !IsBlank(script[end])) ++end;
+    std::string_view word(script.data() + start, end - start);
     KeyEvent key{};
     if (!ParseWord(word, key)) {
       error = word;
       return false;
     }
     keys.push_back(key);
-    start = end == std::string::npos ? end : script.find_first_not_of(kBlanks, end);
   }
-  return true;
 }
 
 std::string KeyScriptWord(const KeyEvent& key) {
@@ -97,7 +101,7 @@ std::string KeyScriptWord(const KeyEvent& key) {
     }
     return "";
   }
-  if (std::isprint(key.code)) return std::string(1, static_cast<char>(key.code));
+  if (IsPrintable(key.code)) return std::string(1, static_cast<char>(key.code));
   return "#" + std::to_string(key.code);
 }
 

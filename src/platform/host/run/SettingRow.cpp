@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,21 +81,30 @@ std::string Refusal(const SettingRow& row, const std::string& value, const std::
 
 namespace {
 
+// The word's place among the row's words, or -1. A fixed list is looked
+// through as it stands, with no copy of it made, at every start.
+int WordPlace(const SettingRow& row, const std::string& text) {
+  if (row.wordsOf == nullptr) {
+    auto found = std::find(row.words.begin(), row.words.end(), std::string_view(text));
+    return found != row.words.end() ? static_cast<int>(found - row.words.begin()) : -1;
+  }
+  std::vector<std::string> words = row.wordsOf();
+  auto found = std::find(words.begin(), words.end(), text);
+  return found != words.end() ? static_cast<int>(found - words.begin()) : -1;
+}
+
 // The kind's check alone.
 bool CheckByKind(const SettingRow& row, const std::string& text, int& value, std::string& error) {
   value = 0;
   switch (row.kind) {
     case SettingKind::Number:
       return CheckNumber(row, text, value, error);
-    case SettingKind::Word: {
-      std::vector<std::string> words = WordsOf(row);
-      auto found = std::find(words.begin(), words.end(), text);
-      if (found != words.end()) {
-        value = static_cast<int>(found - words.begin());
+    case SettingKind::Word:
+      if (int place = WordPlace(row, text); place >= 0) {
+        value = place;
         return true;
       }
       break;
-    }
     case SettingKind::Path:
       if (!text.empty()) return true;
       break;
