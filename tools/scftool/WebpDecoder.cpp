@@ -35,11 +35,8 @@ const char* StatusText(VP8StatusCode status) { return kStatusTexts[status]; }
 
 bool FirstFrame(const std::string& bytes, host::RgbaImage& image, std::string& reason) {
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) return reason = "libwebp failed", false;
-  options.color_mode = MODE_RGBA;
-  options.use_threads = 0;
-  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  // libwebp's default options: RGBA, no threads.
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, nullptr);
   if (decoder == nullptr) return reason = Damaged("its animation could not be read"), false;
   WebPAnimInfo info;
   WebPAnimDecoderGetInfo(decoder, &info);  // fails only without a decoder
