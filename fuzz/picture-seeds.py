@@ -3,10 +3,11 @@
 of file the decoders take apart differently, a few KB at most, so that the
 fuzzer starts from every path rather than having to find it in the bytes.
 
-PNGs are written here (interlacing, every colour type, eXIf); JPEGs by
-cjpeg and jpegtran (libjpeg-turbo-progs) and Pillow (python3-pil); WebPs by
-cwebp and img2webp (webp). A seed is a file made, cut short or with one
-field changed. Run again after a decoder learns a new kind of file:
+PNGs and GIFs are written here (interlacing, every colour type, eXIf,
+colour tables); JPEGs by cjpeg and jpegtran and Pillow, WebPs by cwebp and
+img2webp, installed when missing (scripts/packages.sh FUZZ_SEED_PACKAGES).
+A seed is a file made, cut short or with one field changed. Run again after
+a decoder learns a new kind of file:
     fuzz/picture-seeds.py
 """
 
@@ -18,9 +19,12 @@ import sys
 import tempfile
 import zlib
 
-from PIL import Image
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "fuzz", "corpus", "picture_import")
+subprocess.run(["bash", "-c", 'source scripts/packages.sh && scripts/deps.sh "${FUZZ_SEED_PACKAGES[@]}"'],
+               cwd=ROOT, check=True)
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "picture_import")
+from PIL import Image  # noqa: E402  (installed just above when missing)
 
 
 def picture(width, height):
@@ -50,7 +54,7 @@ def chunk(kind, data):
 ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
 
 
-def png(width, height, colour_type, depth, pixels, interlaced=False, extra=b"", before=b"", idat_parts=1):
+def png(width, height, colour_type, depth, pixels, interlaced=False, before=b"", idat_parts=1):
     """pixels(x, y) gives the samples of a pixel; rows are packed as depth says."""
     def row_bytes(xs, y):
         bits = []
@@ -83,7 +87,7 @@ def png(width, height, colour_type, depth, pixels, interlaced=False, extra=b"", 
     step = -(-len(data) // idat_parts)
     idats = b"".join(chunk(b"IDAT", data[i:i + step]) for i in range(0, len(data), step))
     header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1 if interlaced else 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + before + idats + extra + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + before + idats + chunk(b"IEND", b"")
 
 
 def exif(orientation, little=True):
