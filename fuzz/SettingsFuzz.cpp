@@ -2,8 +2,10 @@
 // of the machine's and the displays' settings, each with any bytes, key
 // scripts among them. Whatever the values, the settings are taken whole or
 // refused with one line that names a setting given; what is taken reads
-// back as given, and a key script's keys are the script's words.
+// back as given, and a key script's keys are the script's words. The
+// snapshot folder may go between its check and its open: then it is refused.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,8 +24,15 @@ using fuzz_support::Fail;
 const char* const kMachineNames[] = {"SCFVIEW_DISPLAY", "SCFVIEW_KEYS", "SCFVIEW_SNAPSHOT",
                                      "SCFVIEW_ADAPTER", "SCFVIEW_HEAP"};
 // The snapshot folder is made when it is missing: only folders inside the
-// program's folder, and a file that is in the way.
-const char* const kSnapshotValues[] = {"", "snap", "snap/deeper", "in-the-way", "in-the-way/snap"};
+// program's folder, a file that is in the way and a link to nothing.
+const char* const kSnapshotValues[] = {
+    "", "snap", "snap/deeper", "in-the-way", "in-the-way/snap", "dangling",
+};
+
+// True once the snapshot folder has gone between its check and its open.
+bool g_vanished = false;
+
+void Vanish(const std::string& path) { g_vanished = ::rmdir(path.c_str()) == 0; }
 
 std::vector<const host::SettingRow*> g_displayRows;
 const std::map<std::string, std::string>* g_environment = nullptr;
@@ -83,14 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool pageNames = input.ConsumeBool();
   bool environment = input.ConsumeBool();  // as getenv gives them: no NUL
   std::map<std::string, std::string> given;
+  bool vanish = false;  // the snapshot folder goes between its check and its open
+  g_vanished = false;
   while (input.remaining_bytes() > 0) {
     const std::string& name = g_names[input.ConsumeIntegralInRange<size_t>(0, g_names.size() - 1)];
-    given[name] = name == "SCFVIEW_SNAPSHOT" ? kSnapshotValues[input.ConsumeIntegralInRange<size_t>(
-                                                   0, std::size(kSnapshotValues) - 1)]
-                                             : input.ConsumeRandomLengthString(200);
+    if (name == "SCFVIEW_SNAPSHOT") {
+      given[name] =
+          kSnapshotValues[input.ConsumeIntegralInRange<size_t>(0, std::size(kSnapshotValues) - 1)];
+      vanish = input.ConsumeBool();
+    } else {
+      given[name] = input.ConsumeRandomLengthString(200);
+    }
   }
   fuzz_support::EmptyFolders();
   fuzz_support::WriteFile(fuzz_support::ProgramFolder() + "/in-the-way", "");
+  fuzz_support::MakeEntry(fuzz_support::EntryKind::DanglingLink,
+                          fuzz_support::ProgramFolder() + "/dangling", "");
 
   host::NameSettingsAs(pageNames ? &PageName : nullptr);
   host::Settings settings;
@@ -100,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& [name, value] : given) value = value.c_str();
   }
   g_environment = &given;
+  host::SetSnapshotCheckedHookForTests(vanish ? Vanish : nullptr);
   fuzz_support::InProgramFolder([&] {
     if (environment) {
       host::EnvLookup getenvLike = [](const char* name) -> const char* {
@@ -115,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
   host::NameSettingsAs(nullptr);
+  host::SetSnapshotCheckedHookForTests(nullptr);
+  if (g_vanished && taken) Fail("a snapshot folder gone by its open is refused", 0, 1);
 
   if (!taken) {
     // "NAME=VALUE: not accepted; WHY", for a setting that was given.

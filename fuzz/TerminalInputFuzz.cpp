@@ -5,14 +5,19 @@
 // after a pause on the display's clock; the clock is the target's own, so
 // that pauses and timeouts cost no waiting. Sent in one burst, the keys,
 // answers and mouse reports are those the pure decoder finds in the bytes.
+// The system's waits and reads may be interrupted, time out or fail where
+// the input says: the first two lose nothing, a failure ends the wait for a
+// key with Break.
 #include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -67,6 +72,59 @@ struct Terminal {
     return now;
   }
 };
+
+// What the system's calls do, two bits a call from the input, in order;
+// once those run out, each is the system's own.
+enum Fault { kNone, kInterrupted, kNothing, kFailing };
+constexpr int kFaultCalls = 16;
+
+struct Faults {
+  uint32_t codes = 0;
+  int calls = 0;
+  int failures = 0;  // kFailing given so far
+
+  Fault Next() {
+    if (calls >= kFaultCalls) return kNone;
+    auto fault = static_cast<Fault>(codes >> (2 * calls++) & 3);
+    if (fault == kFailing) ++failures;
+    return fault;
+  }
+} g_faults;
+
+// What a call the fault stands in for returns; with none, the call is made.
+std::optional<int> Faked(Fault fault, int nothing) {
+  switch (fault) {
+    case kInterrupted:
+      errno = EINTR;
+      return -1;
+    case kNothing:
+      if (nothing < 0) errno = EAGAIN;
+      return nothing;
+    case kFailing:
+      errno = EIO;
+      return -1;
+    case kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
+int FaultyPoll(pollfd* fds, nfds_t count, int timeoutMs) {
+  if (auto faked = Faked(g_faults.Next(), 0)) return *faked;  // 0: timed out, nothing ready
+  return ::poll(fds, count, timeoutMs);
+}
+
+int FaultyPpoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
+  if (auto faked = Faked(g_faults.Next(), 0)) return *faked;
+  return ::ppoll(fds, count, timeout, mask);
+}
+
+ssize_t FaultyRead(int fd, void* bytes, size_t count) {
+  if (auto faked = Faked(g_faults.Next(), -1)) return *faked;  // EAGAIN: nothing to read yet
+  return ::read(fd, bytes, count);
+}
+
+const host::TerminalCalls kFaultyCalls = {FaultyPoll, FaultyPpoll, FaultyRead};
 
 auto Fields(const host::TerminalAnswers& a) {
   return std::tie(a.answered, a.sixel, a.kitty, a.sixelMaxWidth, a.sixelMaxHeight, a.areaWidth,
@@ -151,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool dropFirst = choices & 8;
   bool finishUnasked = choices & 16;
   bool resized = choices & 32;  // a resize before each burst
+  g_faults = Faults{};
+  if (choices & 64) g_faults.codes = input.ConsumeIntegral<uint32_t>();
   // Keys taken before a break is asked for; 255: none is.
   size_t breakAt = input.ConsumeIntegral<uint8_t>();
   if (breakAt == 255) breakAt = SIZE_MAX;
@@ -171,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   terminal.SendNext();  // the first burst, there from the start
 
   size_t taken = 0;
+  host::SetTerminalCallsForTests(&kFaultyCalls);
   host::TerminalInput in([&] { return terminal.Done() || taken >= breakAt; },
                          [&terminal] { return terminal.Clock(); });
   in.Reset();
@@ -203,7 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // is done (or a break is asked for), every key still held is taken, at
   // most one a byte, and what follows them is Break.
   auto take = [&] {
+    int failures = g_faults.failures;
     host::KeyEvent key = in.NextKey(beforeWait);
+    if (g_faults.failures != failures && key.kind != host::KeyEvent::Kind::Break) {
+      Fail("a failing wait or read gives Break", 0, key.code);
+    }
     if (key.kind == host::KeyEvent::Kind::Extended && key.code > 0x86) {
       Fail("scan code at most 0x86", 0x86, key.code);
     }
@@ -211,7 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++taken == 1 && dropFirst) in.DropKeys();
   };
   while (!terminal.Done() && taken < breakAt) take();
-  for (size_t i = 0; i <= all.size(); ++i) take();
+  // Each failure may have given a Break of its own.
+  for (size_t i = 0; i <= all.size() + kFaultCalls; ++i) take();
+  host::SetTerminalCallsForTests(nullptr);
   if (keys.back().kind != host::KeyEvent::Kind::Break) Fail("Break once all is taken", 0, 1);
   while (!keys.empty() && keys.back().kind == host::KeyEvent::Kind::Break) keys.pop_back();
   if (terminal.writeEnd >= 0) ::close(terminal.writeEnd);
@@ -223,7 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         answers.cellHeight, answers.sixelMaxWidth, answers.sixelMaxHeight}) {
     if (side < 0) Fail("a size answered is not negative", 0, side);
   }
-  bool oneBurst = terminal.bursts.size() <= 1 && !dropFirst && breakAt == SIZE_MAX;
+  bool oneBurst =
+      terminal.bursts.size() <= 1 && !dropFirst && breakAt == SIZE_MAX && g_faults.failures == 0;
   if (oneBurst) CheckAgainstDecoder(all, keys, answers, watchMouse ? &mouse : nullptr);
   if (!watchMouse && !mouse.empty()) Fail("mouse reports without a handler", 0, 1);
   return 0;

@@ -18,6 +18,9 @@ BUILD_PACKAGES+=(libbenchmark-dev)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The fuzz targets' source coverage (scripts/fuzz-coverage.sh): llvm-profdata, llvm-cov.
 FUZZ_COVERAGE_PACKAGES=(llvm-14)
+# The picture_import seeds (fuzz/picture-seeds.py): Debian's Python with
+# Pillow, libjpeg-turbo's cjpeg and jpegtran, libwebp's cwebp and img2webp.
+FUZZ_SEED_PACKAGES=(python3 python3-pil libjpeg-turbo-progs webp)
 
 # The window display (SDL2) and its tests in a real X server: Xvfb, and the X
 # libraries the test driver uses to find the window, press keys (XTest) and

@@ -441,6 +441,11 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
   WriteBytes(dir / "bomb.png", PngFromChunks({{"IHDR", PngHeader(1, 1, 8, 0)},
                                               {"IDAT", Compressed(std::string(2, '\0'), 100 << 20)},
                                               {"IEND", ""}}));
+  // The same, with a second header after the data that would let it all in.
+  WriteBytes(dir / "late.png", PngFromChunks({{"IHDR", PngHeader(1, 1, 8, 0)},
+                                              {"IDAT", Compressed(std::string(2, '\0'), 100 << 20)},
+                                              {"IHDR", PngHeader(16000, 16000, 8, 6)},
+                                              {"IEND", ""}}));
   // Two palette colours; the fourth pixel has index 5.
   WriteBytes(dir / "index.png", PngFromChunks({{"IHDR", PngHeader(4, 1, 8, 3)},
                                                {"PLTE", std::string(6, '\x7F')},
@@ -464,6 +469,7 @@ TEST(NothingLost, BadInputIsNamedAndWritesNothing) {
       {{"export", "missing.SCF"}, "No such file"},
       {{"export", "."}, "not a regular file"},
       {{"import", "bomb.png", "--name", "a"}, "more compressed image data than its 1 x 1 pixels"},
+      {{"import", "late.png", "--name", "a"}, "more compressed image data than its 1 x 1 pixels"},
       {{"import", "index.png", "--name", "a"},
        "\"index.png\": pixel (3, 0) has palette index 5, past the palette's 2 colours"},
       // A name that would clear the user's terminal is shown, not obeyed.

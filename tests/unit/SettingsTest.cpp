@@ -173,3 +173,20 @@ TEST(Settings, TheSnapshotFolderIsTheOneNamedAtStart) {
   EXPECT_EQ(testing_support::ReadBytes(dir / "moved/text.txt").substr(0, 2), "X\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
 }
+
+// A snapshot folder that goes between its check and its open is refused as
+// one that cannot be made is, and nothing is held.
+TEST(Settings, ASnapshotFolderGoneByItsOpenIsRefused) {
+  testing_support::TempDir dir;
+  host::Settings s;
+  std::string error;
+  host::SetSnapshotCheckedHookForTests([](const std::string& path) { rmdir(path.c_str()); });
+  bool taken = Read({{"SCFVIEW_SNAPSHOT", dir / "snap"}}, s, error);
+  host::SetSnapshotCheckedHookForTests(nullptr);
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(std::filesystem::exists(dir / "snap"));
+  EXPECT_EQ(error.rfind("SCFVIEW_SNAPSHOT=", 0), 0u) << error;
+  EXPECT_NE(error.find("accepted: a folder that exists or can be created"), std::string::npos)
+      << error;
+  EXPECT_FALSE(s.snapshotFolder);
+}

@@ -4,6 +4,7 @@
 #include <webp/demux.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "PictureDecoders.h"
 #include "PictureFile.h"
@@ -15,50 +16,39 @@ std::string Damaged(const std::string& why) {
   return "a damaged or cut-short WebP file (" + why + ")";
 }
 
-const char* StatusText(VP8StatusCode status) {
-  switch (status) {
-    case VP8_STATUS_OUT_OF_MEMORY:
-      return "out of memory";
-    case VP8_STATUS_INVALID_PARAM:
-      return "an invalid parameter";
-    case VP8_STATUS_BITSTREAM_ERROR:
-      return "a bitstream error";
-    case VP8_STATUS_UNSUPPORTED_FEATURE:
-      return "a feature libwebp does not support";
-    case VP8_STATUS_SUSPENDED:
-      return "suspended";
-    case VP8_STATUS_USER_ABORT:
-      return "aborted";
-    case VP8_STATUS_NOT_ENOUGH_DATA:
-      return "not enough data";
-    case VP8_STATUS_OK:
-      break;
-  }
-  return "decoded";
-}
+// libwebp's statuses, in their order. A file can only cause a bitstream
+// error, a feature not supported or too little data; the rest are libwebp's
+// own failures.
+constexpr const char* kStatusTexts[] = {
+    "decoded",
+    "out of memory",
+    "an invalid parameter",
+    "a bitstream error",
+    "a feature libwebp does not support",
+    "suspended",
+    "aborted",
+    "not enough data",
+};
+static_assert(std::size(kStatusTexts) == VP8_STATUS_NOT_ENOUGH_DATA + 1);
+
+const char* StatusText(VP8StatusCode status) { return kStatusTexts[status]; }
 
 bool FirstFrame(const std::string& bytes, host::RgbaImage& image, std::string& reason) {
   WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) return reason = "libwebp failed", false;
-  options.color_mode = MODE_RGBA;
-  options.use_threads = 0;
-  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  // libwebp's default options: RGBA, no threads.
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, nullptr);
   if (decoder == nullptr) return reason = Damaged("its animation could not be read"), false;
   WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);  // fails only without a decoder
   uint8_t* canvas = nullptr;
   int timestamp = 0;
-  bool ok = WebPAnimDecoderGetInfo(decoder, &info) != 0;
-  if (ok && !(reason = SizeRefusal(info.canvas_width, info.canvas_height)).empty())
-    ok = false;
-  else if (ok && !WebPAnimDecoderGetNext(decoder, &canvas, &timestamp)) {
-    reason = Damaged("its first frame could not be decoded");
-    ok = false;
-  }
+  bool ok = WebPAnimDecoderGetNext(decoder, &canvas, &timestamp) != 0;
   if (ok) {
     image.width = static_cast<int>(info.canvas_width);
     image.height = static_cast<int>(info.canvas_height);
     image.pixels.assign(canvas, canvas + static_cast<size_t>(image.width) * image.height * 4);
+  } else {
+    reason = Damaged("its first frame could not be decoded");
   }
   WebPAnimDecoderDelete(decoder);
   return ok;
@@ -72,10 +62,12 @@ bool DecodeWebp(const std::string& bytes, host::RgbaImage& image, std::string& r
   if (!WebPInitDecoderConfig(&config)) return reason = "libwebp failed", false;
   VP8StatusCode status = WebPGetFeatures(data, bytes.size(), &config.input);
   if (status != VP8_STATUS_OK) return reason = Damaged(StatusText(status)), false;
-  if (config.input.has_animation) return FirstFrame(bytes, image, reason);
+  // An animation's size is its canvas's, refused before libwebp allocates
+  // the canvas.
   reason = SizeRefusal(static_cast<uint64_t>(config.input.width),
                        static_cast<uint64_t>(config.input.height));
   if (!reason.empty()) return false;
+  if (config.input.has_animation) return FirstFrame(bytes, image, reason);
   image.width = config.input.width;
   image.height = config.input.height;
   size_t stride = static_cast<size_t>(image.width) * 4;

@@ -70,7 +70,9 @@ bool PngImageDataFits(const std::string& fileBytes, std::string& reason) {
     uint64_t length = BigEndian(fileBytes, at);
     if (at + 12 + length > fileBytes.size()) break;
     std::string type = fileBytes.substr(at + 4, 4);
-    if (type == "IHDR" && length >= 13) {
+    // The header is the first chunk, as the decoder takes it: a second one
+    // further on must not raise the bound the image data is held to.
+    if (type == "IHDR" && at == kSignatureBytes && length >= 13) {
       header.width = BigEndian(fileBytes, at + 8);
       header.height = BigEndian(fileBytes, at + 12);
       int depth = static_cast<uint8_t>(fileBytes[at + 16]);

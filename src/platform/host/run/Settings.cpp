@@ -17,6 +17,8 @@
 namespace host {
 namespace {
 
+void (*g_checkedHook)(const std::string& path) = nullptr;
+
 // mkdir -p: every missing folder along the path.
 bool MakeFolders(const SettingRow&, const std::string& path, std::string&) {
   if (path.empty()) return false;
@@ -150,6 +152,7 @@ bool ReadSettings(Settings& s, std::string& error, const SettingLookup& getValue
   if (std::optional<std::string> snapshots = values.Text(kSnapshotRow)) {
     // Opened once, here: every snapshot is written in this folder, whatever
     // its path names later.
+    if (g_checkedHook) g_checkedHook(*snapshots);
     int folder = ::open(snapshots->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
       error = Refusal(kSnapshotRow, *snapshots, "accepted: " + AcceptedValues(kSnapshotRow));
@@ -175,5 +178,7 @@ std::string SettingsHelp() {
   }
   return help;
 }
+
+void SetSnapshotCheckedHookForTests(void (*hook)(const std::string& path)) { g_checkedHook = hook; }
 
 }  // namespace host

@@ -39,6 +39,10 @@ bool ReadSettings(Settings& settings, std::string& error, const SettingLookup& g
 // build read, each once.
 std::string SettingsHelp();
 
+// For tests: called with the snapshot folder's path between its check and
+// its open, where a test removes the folder (nullptr: none).
+void SetSnapshotCheckedHookForTests(void (*hook)(const std::string& path));
+
 // A key script: words separated by blanks. False with the bad word in error.
 bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std::string& error);
 

@@ -12,6 +12,16 @@
 #include "platform/host/displays/terminal/TerminalSession.h"
 
 namespace host {
+namespace {
+
+const TerminalCalls kSystemCalls = {::poll, ::ppoll, ::read};
+const TerminalCalls* g_calls = &kSystemCalls;
+
+}  // namespace
+
+void SetTerminalCallsForTests(const TerminalCalls* calls) {
+  g_calls = calls != nullptr ? calls : &kSystemCalls;
+}
 
 int64_t MonotonicMilliseconds() {
   timespec now{};
@@ -57,7 +67,7 @@ void TerminalInput::AwaitAnswers() {
     int64_t left = deadline - clock_();
     if (left <= 0) break;
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&input, 1, static_cast<int>(left));
+    int ready = g_calls->poll(&input, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     if (!Read()) break;
@@ -66,7 +76,7 @@ void TerminalInput::AwaitAnswers() {
 
 bool TerminalInput::Read() {
   uint8_t bytes[256];
-  ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  ssize_t n = g_calls->read(STDIN_FILENO, bytes, sizeof bytes);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;
   for (ssize_t i = 0; i < n; ++i) {
@@ -127,7 +137,7 @@ KeyEvent TerminalInput::WaitForKey(const sigset_t& waiting,
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    int ready = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &timeout, &waiting);
+    int ready = g_calls->ppoll(&input, 1, timeoutMs < 0 ? nullptr : &timeout, &waiting);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return BreakKey();

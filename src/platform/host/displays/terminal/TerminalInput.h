@@ -4,6 +4,11 @@
 // order until the program reads them, answers to the questions noted, mouse
 // reports handed to whoever moves the view. Nothing the terminal answers
 // reaches the program as a key.
+#include <poll.h>
+#include <sys/types.h>
+
+#include <csignal>
+#include <ctime>
 #include <deque>
 #include <functional>
 
@@ -14,6 +19,17 @@ namespace host {
 
 // The monotonic clock, in milliseconds.
 int64_t MonotonicMilliseconds();
+
+// The system calls the input waits and reads with.
+struct TerminalCalls {
+  int (*poll)(pollfd* fds, nfds_t count, int timeoutMs);
+  int (*ppoll)(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask);
+  ssize_t (*read)(int fd, void* bytes, size_t count);
+};
+
+// For tests: stand-ins for the system's calls (nullptr: the system's own),
+// where a test makes them fail, be interrupted or time out.
+void SetTerminalCallsForTests(const TerminalCalls* calls);
 
 class TerminalInput {
  public:
