@@ -144,9 +144,12 @@ class Page:
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
 
-    def evaluate(self, expression):
+    def evaluate(self, expression, gesture=False):
+        """The value of expression; with gesture, run as if the user had just
+        acted (downloads and the clipboard ask for that)."""
         reply = self.send("Runtime.evaluate", {
-            "expression": expression, "returnByValue": True, "awaitPromise": True})
+            "expression": expression, "returnByValue": True, "awaitPromise": True,
+            "userGesture": gesture})
         if "exceptionDetails" in reply:
             raise ProtocolError(f"{expression[:60]}...: {reply['exceptionDetails']}")
         return reply["result"].get("value")

@@ -66,6 +66,27 @@ def stored_bytes(data):
     return {"bytes": base64.b64encode(bytes(data)).decode()}
 
 
+
+# Downloads the page starts, caught as their bytes (base64) in
+# window.__caught while it is an array, and let through to the browser
+# once it is null.
+CATCH_DOWNLOADS = """(() => {
+  window.__caught = [];
+  const blobs = new Map();  // the page's own policy keeps fetch off blob: addresses
+  const make = URL.createObjectURL;
+  URL.createObjectURL = (blob) => { const url = make(blob); blobs.set(url, blob); return url; };
+  const click = HTMLAnchorElement.prototype.click;
+  HTMLAnchorElement.prototype.click = function () {
+    if (!window.__caught || !this.download || !blobs.has(this.href)) return click.call(this);
+    const caught = window.__caught;
+    blobs.get(this.href).arrayBuffer().then((b) => {
+      let text = '';
+      for (const byte of new Uint8Array(b)) text += String.fromCharCode(byte);
+      caught.unshift(btoa(text));
+    });
+  };
+})()"""
+
 class StoreTest(PaintTest):
     def record_of(self, sprite, name=""):
         with open(self.sprite_file(sprite, name), "rb") as f:
@@ -496,11 +517,21 @@ class RecordsTest(StoreTest):
             ("redo up and delete", lambda: self.keys("ctrl+y", "ctrl+y"),
              [("", e1), ("square", square), ("ship", copy1), ("ship", n1)], 0),
         ]
-        for what, do, records, editing in steps:
+        # A frame may start only so many downloads in a row (Chromium throttles
+        # them, the more so on a loaded machine): each step's Save is caught
+        # as the page hands it to the browser, and the last one downloaded.
+        self.page.evaluate(CATCH_DOWNLOADS)
+        for n, (what, do, records, editing) in enumerate(steps):
             with self.subTest(what):
                 do()
                 expected, path = self.scftool_file(records)
-                self.assertEqual(self.saved(), expected, "the saved file")
+                if n == len(steps) - 1:
+                    self.page.evaluate("window.__caught = null")
+                    self.assertEqual(self.saved(), expected, "the saved file")
+                else:
+                    self.click('[data-act="save"]')
+                    caught = self.page.wait_for("window.__caught.length && window.__caught.pop()")
+                    self.assertEqual(base64.b64decode(caught), expected, "the saved file")
                 self.assertEqual(self.page.evaluate(
                     "document.getElementById('paint-record').value"), str(editing))
                 self.assert_sheet(records[editing][1], f"{what}: the record painted")

@@ -199,7 +199,8 @@ class PaintTest(web_test.PageTest):
         self.settle()
 
     def click(self, selector):
-        self.page.evaluate(f"document.querySelector({json.dumps(selector)}).click()")
+        # As a user's click: a page may start only one download without one.
+        self.page.evaluate(f"document.querySelector({json.dumps(selector)}).click()", gesture=True)
         self.settle()
 
     def choose(self, path):
