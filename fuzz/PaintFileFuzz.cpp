@@ -7,11 +7,14 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FuzzHarness.h"
 #include "PaintFile.h"
+#include "platform/host/files/SpriteFileWords.h"
 
 namespace {
 
@@ -42,6 +45,43 @@ void CheckName(const std::string& typed, SpriteRecord& record) {
   }
 }
 
+// The words on a refused file, for each reader, at any size the input
+// names (the painter's limit included, with no file that large) and into
+// any room: words exactly when the size is against the file, ended within
+// the room, and a cut of the words that the whole room holds. The reader,
+// size and room come from what the input already chose, so that the seeds
+// keep their files.
+void CheckTroubleWords(int choice, const std::string& named, const std::string& bytes,
+                       size_t roomFrom) {
+  auto reader = static_cast<host::FileReader>(choice);
+  uint64_t size = 0;
+  for (size_t i = 0; i < named.size() && i < 8; ++i) size = size << 8 | uint8_t(named[i]);
+  size %= 2 * host::kPainterMostRecords * kRecord;
+  size_t room = roomFrom % (host::kFileTroubleBytes + 1);
+  std::string head = bytes.substr(0, host::kPictureHeadBytes);
+  const auto* start = reinterpret_cast<const unsigned char*>(head.data());
+  char whole[host::kFileTroubleBytes];
+  size_t length =
+      host::SpriteFileTrouble("\"f\"", size, start, head.size(), reader, whole, sizeof whole);
+  bool against =
+      size == 0 || size % kRecord != 0 ||
+      (reader == host::FileReader::kPainter && size > host::kPainterMostRecords * kRecord);
+  if ((length != 0) != against) Fail("words exactly when the size is against it", against, length);
+  if (length >= sizeof whole || whole[length] != 0) Fail("the words ended in their room", 0, 1);
+  char cut[host::kFileTroubleBytes + 1];
+  std::memset(cut, 'x', sizeof cut);
+  size_t cutLength = host::SpriteFileTrouble("\"f\"", size, start, head.size(), reader, cut, room);
+  if (room == 0) {
+    if (cutLength != 0 || cut[0] != 'x') Fail("no room, nothing written", 0, cutLength);
+    return;
+  }
+  if (cutLength >= room || cut[cutLength] != 0 || std::memcmp(cut, whole, cutLength) != 0 ||
+      cutLength != std::min(length, room - 1)) {
+    Fail("a smaller room holds a cut of the words", static_cast<long>(length),
+         static_cast<long>(cutLength));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string fileName = input.ConsumeRandomLengthString(64);
   std::string typed = input.ConsumeRandomLengthString(128);
   std::string bytes = input.ConsumeRemainingBytesAsString();
+  CheckTroubleWords(place, fileName, bytes, typed.size() * 4);
 
   std::vector<SpriteRecord> records;
   std::string error;

@@ -19,9 +19,25 @@ void CheckCells(const int8_t (&cells)[SpriteCells]) {
   }
 }
 
+// The size check every decoder asks before decoding, and the painter asks
+// of a picture the browser decoded: refused exactly when empty, over the
+// side, or too large to decode.
+void CheckSizeRefusal(const uint8_t* data, size_t size) {
+  if (size < 8) return;
+  uint64_t width = (uint64_t{data[0]} << 16 | uint64_t{data[1]} << 8 | data[2]) % 40000;
+  uint64_t height = (uint64_t{data[3]} << 16 | uint64_t{data[4]} << 8 | data[5]) % 40000;
+  bool refused = width == 0 || height == 0 || width > scftool::kLargestPictureSide ||
+                 height > scftool::kLargestPictureSide ||
+                 width * height * 4 > scftool::kLargestDecodedBytes;
+  if (scftool::SizeRefusal(width, height).empty() == refused) {
+    Fail("a size refused exactly when too large or empty", refused, !refused);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckSizeRefusal(data, size);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   scftool::PictureKind kind = scftool::PictureKindOf(bytes);
   if (kind == scftool::PictureKind::kNone) return 0;
