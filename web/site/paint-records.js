@@ -4,7 +4,7 @@
 // its own undo history; Undo takes back whichever came last, the record's
 // step or the file's change. All of it is kept in storage with the file
 // (paint-store.js), checked by the module before it is used again.
-import { $, CELLS, NO_PIXEL, Packer, SIDE } from './paint-core.js';
+import { $, CELLS, cellsRgba, Packer, SIDE } from './paint-core.js';
 import { advance, History, tick } from './paint-history.js';
 
 // The module's numbers for the changes (paint_change_records; a rename is
@@ -48,6 +48,7 @@ export class PainterRecords {
     this.undone = [];            // and those Redo makes again
     this.nextId = 1;
     this.left = new Map();       // id -> when the record was left, for the bound
+    this.picture = null;         // a record's cells as pixels, for its item's picture
   }
 
   get core() { return this.painter.core; }
@@ -360,19 +361,7 @@ export class PainterRecords {
     const at = m._paint_record_grid(i);
     const colours = core.heap.subarray(at, at + CELLS);
     this.picture ??= new ImageData(SIDE, SIDE);
-    const rgba = this.picture.data;
-    for (let cell = 0, o = 0; cell < CELLS; ++cell, o += 4) {
-      const colour = colours[cell];
-      if (colour === NO_PIXEL) {
-        rgba[o + 3] = 0;
-        continue;
-      }
-      const rgb = this.painter.paletteRgb[colour];
-      rgba[o] = rgb[0];
-      rgba[o + 1] = rgb[1];
-      rgba[o + 2] = rgb[2];
-      rgba[o + 3] = 255;
-    }
+    cellsRgba(colours, this.painter.paletteRgb, this.picture.data);
     item.querySelector('canvas').getContext('2d').putImageData(this.picture, 0, 0);
     const count = m._paint_record_cells(i);
     const texts = [['.paint-record-name', `${i + 1}: ${core.text(m._paint_record_name(i))}`],

@@ -9,7 +9,7 @@
 // the turning view steps on a timer of its own, one callback a step.
 import { inPainter } from './mode.js';
 import {
-  $, CELLS, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, NO_PIXEL, OUTSIDE, SHEET_COLUMNS,
+  $, CELLS, cellsRgba, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS,
   SHEET_SCALE, SIDE,
   TURN_SCALE,
 } from './paint-core.js';
@@ -275,18 +275,7 @@ export class PainterViews {
              (b1 - b0 + 3) * s);
       g.clip();
     }
-    const rgba = this.cellsImage.data;
-    for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
-      if (colours[i] === NO_PIXEL) {
-        rgba[o + 3] = 0;
-        continue;
-      }
-      const rgb = this.painter.paletteRgb[colours[i]];
-      rgba[o] = rgb[0];
-      rgba[o + 1] = rgb[1];
-      rgba[o + 2] = rgb[2];
-      rgba[o + 3] = 255;
-    }
+    cellsRgba(colours, this.painter.paletteRgb, this.cellsImage.data);
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
     // The grid's corner where the zoom left it; all of it drawn, what is
     // outside the canvas clipped.
