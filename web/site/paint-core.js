@@ -44,6 +44,22 @@ export const MOVES = {
   ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1],
 };
 
+// A grid's colours (paint_grid's, by cell) as RGBA pixels in the palette
+// given, no pixel clear.
+export function cellsRgba(colours, paletteRgb, rgba) {
+  for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
+    if (colours[i] === NO_PIXEL) {
+      rgba[o + 3] = 0;
+      continue;
+    }
+    const rgb = paletteRgb[colours[i]];
+    rgba[o] = rgb[0];
+    rgba[o + 1] = rgb[1];
+    rgba[o + 2] = rgb[2];
+    rgba[o + 3] = 255;
+  }
+}
+
 export function base64url(bytes) {
   let text = '';
   for (const byte of bytes) text += String.fromCharCode(byte);

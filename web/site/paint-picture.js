@@ -190,6 +190,7 @@ export class PainterPicture {
     this.close();
     this.painter.core.m._paint_stroke_cancel();
     this.painter.changed({ keep: false });
+    this.painter.storage.idle();  // what other tabs did while it was open, now
   }
 
   close() {

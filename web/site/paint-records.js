@@ -4,7 +4,7 @@
 // its own undo history; Undo takes back whichever came last, the record's
 // step or the file's change. All of it is kept in storage with the file
 // (paint-store.js), checked by the module before it is used again.
-import { $, CELLS, NO_PIXEL, Packer, SIDE } from './paint-core.js';
+import { $, CELLS, cellsRgba, Packer, SIDE } from './paint-core.js';
 import { advance, History, tick } from './paint-history.js';
 
 // The module's numbers for the changes (paint_change_records; a rename is
@@ -48,6 +48,7 @@ export class PainterRecords {
     this.undone = [];            // and those Redo makes again
     this.nextId = 1;
     this.left = new Map();       // id -> when the record was left, for the bound
+    this.picture = null;         // a record's cells as pixels, for its item's picture
   }
 
   get core() { return this.painter.core; }
@@ -325,44 +326,58 @@ export class PainterRecords {
     }
   }
 
-  // The painted record's item again, after a change of its cells.
+  // The painted record's item again, after a change of its cells: drawn
+  // and said in place, so that the list is neither styled nor laid out
+  // again while a stroke goes on.
   showPainted() {
     const item = document.querySelector(`#paint-records li[data-record="${this.editing}"]`);
-    if (item) item.replaceWith(this.item(this.editing, Number(document.body.dataset.paintLoads)));
+    if (item) this.fill(item, this.editing, Number(document.body.dataset.paintLoads));
   }
 
   item(i, chosen) {
-    const { core } = this;
-    const m = core.m;
     const item = document.createElement('li');
     item.dataset.record = String(i);
     item.setAttribute('aria-current', String(i === this.editing));
     const picture = document.createElement('canvas');
     picture.width = picture.height = SIDE;
-    const at = m._paint_record_grid(i);
-    const colours = core.heap.slice(at, at + CELLS);
-    const image = new ImageData(SIDE, SIDE);
-    colours.forEach((colour, cell) => {
-      if (colour !== NO_PIXEL) image.data.set([...this.painter.paletteRgb[colour], 255], 4 * cell);
-    });
-    picture.getContext('2d').putImageData(image, 0, 0);
     const name = document.createElement('span');
     name.className = 'paint-record-name';
-    name.textContent = `${i + 1}: ${core.text(m._paint_record_name(i))}`;
     const cells = document.createElement('span');
-    const count = m._paint_record_cells(i);
-    cells.textContent = `${count} ${count === 1 ? 'cell' : 'cells'}`;
+    cells.className = 'paint-record-cells';
     // A button, so that the keyboard reaches every record too.
     const pick = document.createElement('button');
     pick.type = 'button';
     pick.append(picture, name, cells);
-    if (i === chosen) {
-      const loads = document.createElement('span');
-      loads.className = 'paint-record-loads';
-      loads.textContent = 'scfview loads it';
-      pick.append(loads);
-    }
     item.append(pick);
+    this.fill(item, i, chosen);
     return item;
+  }
+
+  // A record's picture, name, cells and whether the viewer loads it, each
+  // text set only when it changes.
+  fill(item, i, chosen) {
+    const { core } = this;
+    const m = core.m;
+    const at = m._paint_record_grid(i);
+    const colours = core.heap.subarray(at, at + CELLS);
+    this.picture ??= new ImageData(SIDE, SIDE);
+    cellsRgba(colours, this.painter.paletteRgb, this.picture.data);
+    item.querySelector('canvas').getContext('2d').putImageData(this.picture, 0, 0);
+    const count = m._paint_record_cells(i);
+    const texts = [['.paint-record-name', `${i + 1}: ${core.text(m._paint_record_name(i))}`],
+                   ['.paint-record-cells', `${count} ${count === 1 ? 'cell' : 'cells'}`]];
+    for (const [selector, text] of texts) {
+      const span = item.querySelector(selector);
+      if (span.textContent !== text) span.textContent = text;
+    }
+    const loads = item.querySelector('.paint-record-loads');
+    if (i === chosen && !loads) {
+      const says = document.createElement('span');
+      says.className = 'paint-record-loads';
+      says.textContent = 'scfview loads it';
+      item.querySelector('button').append(says);
+    } else if (i !== chosen && loads) {
+      loads.remove();
+    }
   }
 }

@@ -11,6 +11,7 @@ import { History } from './paint-history.js';
 import { $, NAME_BYTES, Packer, RECORD } from './paint-core.js';
 
 const NAME = 'scfview-painter';
+const WRITE_EVERY = 250;  // ms at least between the starts of two writes
 const RETRY_FIRST = 500;  // ms before a failed write is written again
 const RETRY_MOST = 20000;
 
@@ -72,7 +73,7 @@ function usable(meta) {
 
 export class Store {
   // host: problem(text) and fine() for the words beside the grid, whole()
-  // for the tab's whole state, busy() while a stroke is on, adopt(kept)
+  // for the tab's whole state, busy() while a stroke or a picture is on, adopt(kept)
   // with what another tab (or this one's write) left in storage.
   constructor(host) {
     this.host = host;
@@ -88,6 +89,7 @@ export class Store {
     this.fileId = null;    // of the file the module holds, as stored
     this.steps = new Map();  // id -> pixels, of the steps this tab holds
     this.written = 0;      // writes done, for tests and the curious
+    this.lastWrite = -Infinity;  // when the last write began
     this.channel = null;
   }
 
@@ -214,7 +216,7 @@ export class Store {
   // -- writing ------------------------------------------------------------------------
 
   // The history's operations and the sprite as it now is, with the tab's
-  // settings; written at the next turn of the event loop.
+  // settings; written soon (flushSoon).
   save(state) {
     for (const operation of state.history.takeOperations()) {
       if (operation.kind === 'whole') {
@@ -226,7 +228,13 @@ export class Store {
         this.pending.push(operation);
       }
     }
-    this.pending.push({ kind: 'sprite', base: state.history.current(), record: state.sprite });
+    // The sprite as it now is, on the same step, holds the one before it.
+    const base = state.history.current();
+    const last = this.pending[this.pending.length - 1];
+    if (last && last.kind === 'sprite' && (last.base === base || sameBytes(last.base, base))) {
+      this.pending.pop();
+    }
+    this.pending.push({ kind: 'sprite', base, record: state.sprite });
     this.meta = state.meta;
     this.unwritten(0);
     this.flushSoon();
@@ -239,13 +247,22 @@ export class Store {
     this.flushSoon();
   }
 
+  // At most a write every WRITE_EVERY ms while changes keep coming (each
+  // sample of a stroke would otherwise be a transaction, whose tasks push
+  // back the frames that show the stroke), each when the page is idle, off
+  // the path of those frames; within a second on a page that never is.
+  // What is still queued when the page goes is written then (wire).
   flushSoon() {
     if (this.scheduled) return;
     this.scheduled = true;
-    setTimeout(() => {
+    const write = () => {
       this.scheduled = false;
       this.flush();
-    }, 0);
+    };
+    setTimeout(() => {
+      if (globalThis.requestIdleCallback) requestIdleCallback(write, { timeout: 1000 });
+      else write();
+    }, Math.max(0, this.lastWrite + WRITE_EVERY - performance.now()));
   }
 
   // Operations not yet in storage, on the page for tests: none once every
@@ -266,6 +283,7 @@ export class Store {
     const batch = this.pending;
     this.pending = [];
     this.writing = true;
+    this.lastWrite = performance.now();
     this.unwritten();
     try {
       if (!this.db && !(await this.open())) throw this.openError || new Error('not available');
@@ -484,7 +502,8 @@ export class PainterStorage {
       problem: (text) => this.say(text),
       fine: () => this.say(''),
       whole: () => this.whole(),
-      busy: () => painter.pointers.stroke !== null,
+      // The grid shows a picture's cells while its dialog is open.
+      busy: () => painter.pointers.stroke !== null || painter.picture.open,
       adopt: (kept) => this.adopt(kept),
     });
   }

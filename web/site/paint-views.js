@@ -9,10 +9,17 @@
 // the turning view steps on a timer of its own, one callback a step.
 import { inPainter } from './mode.js';
 import {
-  $, CELLS, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, NO_PIXEL, OUTSIDE, SHEET_COLUMNS,
+  $, CELLS, cellsRgba, FRAME_H, FRAME_W, MARKS_SCALE, MONITOR_PIXEL, OUTSIDE, SHEET_COLUMNS,
   SHEET_SCALE, SIDE,
   TURN_SCALE,
 } from './paint-core.js';
+
+// While a stroke goes on, what the eye cannot follow at every sample (the
+// readouts' texts, the turning view, the painted record's picture in the
+// list) is brought up to date at most this often (ms), and as it ends:
+// each would cost the frame that shows the stroke's move a layout and a
+// paint of the page, or a canvas more to hand the compositor.
+const LAG_EVERY = 100;
 
 // The most the grid zooms in: cells this many times as large as with the
 // whole grid in view.
@@ -49,15 +56,19 @@ export class PainterViews {
     this.hoverCell = -1;        // the cell under the pointer, marked in the frames
     this.hoverCells = [];       // the cells a frame pixel came from, marked on the grid
     this.hoverShows = false;    // whether the first of them shows there
+    this.ringTile = null;       // the marks' ring, made once
     this.frame = 0;             // the turning view's frame
     this.turning = 0;           // the turning view's timer, while it steps
     this.stale = new Set();     // what the next animation frame draws: 'frames', 'grid', 'marks', 'turn'
     this.asked = 0;             // that frame's request, while one is asked for
-    // The readouts' texts, set in the next animation frame: set from the
+    // The readouts' texts, set in an animation frame: set from the
     // pointer's handler, the page would be laid out again at the next
     // move's first look at where the grid is, outside the frame's own
     // layout.
     this.readouts = new Map();
+    this.behind = new Set();    // the slow parts out of date: 'turn', 'record'
+    this.caughtUp = -Infinity;  // when they were last brought up to date
+    this.catchUp = 0;           // the timer that does it, while a stroke holds them back
   }
 
   // A readout's text for the next animation frame.
@@ -79,27 +90,53 @@ export class PainterViews {
   // Draws now what is out of date, for what needs the frames before the
   // next animation frame (a file of them, a test).
   flush() {
-    if (!this.asked) return;
-    cancelAnimationFrame(this.asked);
-    this.draw();
+    if (this.asked) {
+      cancelAnimationFrame(this.asked);
+      this.draw();
+    }
+    this.slowParts(true);
   }
 
   draw() {
     this.asked = 0;
     const stale = this.stale;
     this.stale = new Set();
-    for (const [id, text] of this.readouts) setText(id, text);
-    this.readouts.clear();
     // Where a cell lands does not change with the record: the marks are
     // drawn only when the cell under the pointer does.
     if (stale.has('marks')) this.drawMarks();
     if (stale.has('frames')) {
       this.painter.rebuild();
       this.show(stale.has('grid'));
+      this.behind.add('turn').add('record');
+    } else if (stale.has('grid')) {
+      this.drawGrid(true);
+    }
+    if (stale.has('turn')) this.behind.add('turn');
+    this.slowParts();
+  }
+
+  // The readouts, the turning view and the record's picture, now unless a
+  // stroke goes on and they were brought up to date less than LAG_EVERY
+  // ago (then a timer does it); all of them now when told to (now).
+  slowParts(now = false) {
+    if (!this.behind.size && !this.readouts.size) return;
+    const wait = now || !this.painter.pointers.stroke ? 0
+      : this.caughtUp + LAG_EVERY - performance.now();
+    if (wait > 0) {
+      this.catchUp ||= setTimeout(() => {
+        this.catchUp = 0;
+        this.changed('late');
+      }, wait);
       return;
     }
-    if (stale.has('grid')) this.drawGrid(true);
-    if (stale.has('turn')) this.drawTurn();
+    clearTimeout(this.catchUp);
+    this.catchUp = 0;
+    this.caughtUp = performance.now();
+    for (const [id, text] of this.readouts) setText(id, text);
+    this.readouts.clear();
+    if (this.behind.has('turn')) this.drawTurn();
+    if (this.behind.has('record')) this.painter.records.showPainted();
+    this.behind.clear();
   }
 
   // The sheet's canvas, as large as the module's frames.
@@ -109,7 +146,8 @@ export class PainterViews {
     this.sheetPicture.height = module._paint_sheet_height();
   }
 
-  // The frames' sheet from the module's last build, and every view again.
+  // The frames' sheet from the module's last build, and the grid and the
+  // sheet again (the slow parts are the caller's).
   show(wholeGrid = true) {
     const core = this.painter.core;
     const sheet = this.sheetPicture;
@@ -120,7 +158,6 @@ export class PainterViews {
     this.lostCells = lost ? core.int16s(lost, CELLS) : null;
     this.drawGrid(wholeGrid);
     this.drawSheet();
-    this.drawTurn();
   }
 
   wire() {
@@ -238,18 +275,7 @@ export class PainterViews {
              (b1 - b0 + 3) * s);
       g.clip();
     }
-    const rgba = this.cellsImage.data;
-    for (let i = 0, o = 0; i < CELLS; ++i, o += 4) {
-      if (colours[i] === NO_PIXEL) {
-        rgba[o + 3] = 0;
-        continue;
-      }
-      const rgb = this.painter.paletteRgb[colours[i]];
-      rgba[o] = rgb[0];
-      rgba[o + 1] = rgb[1];
-      rgba[o + 2] = rgb[2];
-      rgba[o + 3] = 255;
-    }
+    cellsRgba(colours, this.painter.paletteRgb, this.cellsImage.data);
     this.cellsPicture.getContext('2d').putImageData(this.cellsImage, 0, 0);
     // The grid's corner where the zoom left it; all of it drawn, what is
     // outside the canvas clipped.
@@ -350,23 +376,38 @@ export class PainterViews {
     const marked = [];
     if (this.hoverCell >= 0) {
       const places = this.painter.core.int16s(this.painter.core.m._paint_cell_places(this.hoverCell), 16);
-      g.lineWidth = 1;
+      const ring = this.ring();
+      const half = Math.floor(MARKS_SCALE / 2);
       places.forEach((p, k) => {
         if (p === OUTSIDE) return;
         const x = ((k % SHEET_COLUMNS) * FRAME_W + (p % FRAME_W)) * MARKS_SCALE;
         const y = (Math.floor(k / SHEET_COLUMNS) * FRAME_H + Math.floor(p / FRAME_W)) * MARKS_SCALE;
-        // A ring round the pixel, light on dark, to be seen on any colour.
-        for (const [colour, width] of [['#000000', 4], ['#ff55ff', 2]]) {
-          g.strokeStyle = colour;
-          g.lineWidth = width;
-          g.beginPath();
-          g.arc(x + MARKS_SCALE / 2, y + MARKS_SCALE / 2, 2.5 * MARKS_SCALE, 0, 2 * Math.PI);
-          g.stroke();
-        }
+        g.drawImage(ring.tile, x + half - ring.edge, y + half - ring.edge);
         marked.push(`${k + 1}:${p % FRAME_W},${Math.floor(p / FRAME_W)}`);
       });
     }
     canvas.dataset.marked = marked.join(' ');
+  }
+
+  // A ring round a pixel, light on dark to be seen on any colour, drawn
+  // once: the marks are sixteen copies of it, not sixteen strokes of arcs.
+  ring() {
+    if (this.ringTile) return this.ringTile;
+    const radius = 2.5 * MARKS_SCALE;
+    const edge = Math.ceil(radius) + 3;  // the tile's half side, the black line's half width in it
+    const centre = edge + (MARKS_SCALE / 2) % 1;
+    const tile = document.createElement('canvas');
+    tile.width = tile.height = 2 * edge;
+    const g = tile.getContext('2d');
+    for (const [colour, width] of [['#000000', 4], ['#ff55ff', 2]]) {
+      g.strokeStyle = colour;
+      g.lineWidth = width;
+      g.beginPath();
+      g.arc(centre, centre, radius, 0, 2 * Math.PI);
+      g.stroke();
+    }
+    this.ringTile = { tile, edge };
+    return this.ringTile;
   }
 
   drawTurn() {

@@ -115,7 +115,6 @@ export class Painter {
     $('paint-sheet').dataset.builds = String(++this.builds);
     const memory = String(this.core.heap.length);
     if (document.body.dataset.paintMemory !== memory) document.body.dataset.paintMemory = memory;
-    this.records.showPainted();
   }
 
   // Undo and Redo only when there is a step to take.
