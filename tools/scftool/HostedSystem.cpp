@@ -108,8 +108,10 @@ FrameSet BuildFrameSet(const SpriteRecord& record) {
     host::IndexedImage& frame = set.frames[static_cast<size_t>(k - 1)];
     frame.width = CaptureRight - CaptureLeft + 1;
     frame.height = CaptureBottom - CaptureTop + 1;
+    frame.pixels.reserve(static_cast<size_t>(frame.width) * frame.height);
     for (int y = CaptureTop; y <= CaptureBottom; ++y) {
-      for (int x = CaptureLeft; x <= CaptureRight; ++x) frame.pixels.push_back(screen.pixels[y][x]);
+      const uint8_t* row = screen.pixels[y];
+      frame.pixels.insert(frame.pixels.end(), row + CaptureLeft, row + CaptureRight + 1);
     }
   }
   return set;

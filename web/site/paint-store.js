@@ -11,7 +11,6 @@ import { History } from './paint-history.js';
 import { $, NAME_BYTES, Packer, RECORD } from './paint-core.js';
 
 const NAME = 'scfview-painter';
-const WRITE_EVERY = 250;  // ms at least between the starts of two writes
 const RETRY_FIRST = 500;  // ms before a failed write is written again
 const RETRY_MOST = 20000;
 
@@ -89,7 +88,6 @@ export class Store {
     this.fileId = null;    // of the file the module holds, as stored
     this.steps = new Map();  // id -> pixels, of the steps this tab holds
     this.written = 0;      // writes done, for tests and the curious
-    this.lastWrite = -Infinity;  // when the last write began
     this.channel = null;
   }
 
@@ -247,22 +245,19 @@ export class Store {
     this.flushSoon();
   }
 
-  // At most a write every WRITE_EVERY ms while changes keep coming (each
-  // sample of a stroke would otherwise be a transaction, whose tasks push
-  // back the frames that show the stroke), each when the page is idle, off
-  // the path of those frames; within a second on a page that never is.
-  // What is still queued when the page goes is written then (wire).
+  // At the next turn of the event loop: what a change queued is written
+  // with whatever else came before it (a stroke's samples, its sprite
+  // operations kept as the last one). Writes held back for a while, or
+  // until the page was idle, let a reload come between a change and its
+  // undo step's write. What is still queued when the page goes is written
+  // then (wire).
   flushSoon() {
     if (this.scheduled) return;
     this.scheduled = true;
-    const write = () => {
+    setTimeout(() => {
       this.scheduled = false;
       this.flush();
-    };
-    setTimeout(() => {
-      if (globalThis.requestIdleCallback) requestIdleCallback(write, { timeout: 1000 });
-      else write();
-    }, Math.max(0, this.lastWrite + WRITE_EVERY - performance.now()));
+    }, 0);
   }
 
   // Operations not yet in storage, on the page for tests: none once every
@@ -283,7 +278,6 @@ export class Store {
     const batch = this.pending;
     this.pending = [];
     this.writing = true;
-    this.lastWrite = performance.now();
     this.unwritten();
     try {
       if (!this.db && !(await this.open())) throw this.openError || new Error('not available');
