@@ -71,7 +71,7 @@ web_page() {
 painter() {
   [ -f "$bin/web/site/scfpaint.wasm" ] || { missing "the painter (emscripten)"; return 1; }
   [ -x /usr/bin/chromium ] || { missing Chromium; return 1; }
-  fenced python3 "$root/bench/web/paint-bench.py" "$bin/web/site" 15 500 10000
+  fenced python3 "$root/bench/web/paint-bench.py" "$bin/web/site" 15 2000 10000
 }
 
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$bin/CMakeCache.txt")

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The web page's first frame after load, against a page that only draws one
-640 x 350 canvas, in headless Chromium; and the sizes of scfview.wasm and
-scfview.js, plain and gzipped.
+640 x 350 canvas, in headless Chromium; beside them the page's own document
+(its text, controls and style sheet) drawing that canvas as the floor does,
+with no program; and the sizes of scfview.wasm and scfview.js, plain and
+gzipped.
 
 Usage: bench/web/page-bench.py [SITE] [ROUNDS]   (default build/default/web/site, 30)
 Each round opens both pages in new tabs, in turn; the figure is the time from
@@ -9,6 +11,7 @@ the start of navigation to the first-frame mark, as the page itself records it.
 """
 import gzip
 import os
+import re
 import statistics
 import sys
 
@@ -28,25 +31,47 @@ def first_frame(browser, url):
     return start
 
 
+def write_markup_floor(served):
+    """The built page's document in markup/ with the floor's drawing in
+    place of page.js and nothing preloaded: what the page's text, controls
+    and style sheet cost before any of the program does."""
+    with open(os.path.join(served, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    page = re.sub(r'<link rel="(?:modulepreload|preload|manifest)"[^>]*>\n?', "", page)
+    page = re.sub(r'<script type="module" src="page.js"[^>]*></script>',
+                  '<script type="module" src="../floor/floor.js"></script>', page)
+    page = page.replace('href="style.css"', 'href="../style.css"')
+    page = page.replace('href="favicon.svg"', 'href="../favicon.svg"')
+    if "../floor/floor.js" not in page:
+        raise SystemExit("page-bench: index.html no longer loads page.js as this expects")
+    os.makedirs(os.path.join(served, "markup"))
+    with open(os.path.join(served, "markup", "index.html"), "w", encoding="utf-8") as f:
+        f.write(page)
+
+
 def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(ROOT, "build", "default", "web", "site"))
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 30
-    with served_site(site, "floor") as (_, base):
+    pages = {"page": "", "floor": "floor/", "markup": "markup/"}
+    with served_site(site, "floor") as (served, base):
+        write_markup_floor(served)
         browser = devtools.Browser()
         try:
-            first_frame(browser, base)  # warm-up: compile caches, the server
-            first_frame(browser, base + "floor/")
-            times = {"page": [], "floor": []}
+            for path in pages.values():  # warm-up: compile caches, the server
+                first_frame(browser, base + path)
+            times = {name: [] for name in pages}
             for _ in range(rounds):
-                times["page"].append(first_frame(browser, base))
-                times["floor"].append(first_frame(browser, base + "floor/"))
+                for name, path in pages.items():
+                    times[name].append(first_frame(browser, base + path))
         finally:
             browser.close()
-    page, floor = (statistics.median(times[k]) for k in ("page", "floor"))
+    page, floor, markup = (statistics.median(times[k]) for k in pages)
     print(f"first frame, median of {rounds}: page {page:.1f} ms, floor {floor:.1f} ms, "
           f"ratio {page / floor:.2f}")
     print(f"lowest: page {min(times['page']):.1f} ms, floor {min(times['floor']):.1f} ms")
+    print(f"the page's document with the floor's drawing, no program: {markup:.1f} ms, "
+          f"ratio {markup / floor:.2f} to the floor; the page {page / markup:.2f} times it")
     for name in ("scfview.wasm", "scfview.js"):
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()

@@ -17,7 +17,7 @@ every pointer move, no frames built) taken in the same run:
     strokes (the undo history is full after 1,000).
 
 Usage: bench/web/paint-bench.py [SITE] [ROUNDS] [SAMPLES] [STROKES]
-       (default build/default/web/site, 15, 500, 10000)
+       (default build/default/web/site, 15, 2000, 10000)
 Exits 1, naming them, when some figures could not be taken; the others are
 shown.
 """
@@ -94,6 +94,7 @@ class Bench:
 
     def page(self, path, watch=WATCH, size=(1200, 900)):
         page = self.browser.open_page()
+        page.set_window(*size)
         page.send("Emulation.setDeviceMetricsOverride",
                   {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": False})
         if watch:
@@ -284,7 +285,7 @@ def main():
     site = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                            os.path.join(ROOT, "build", "default", "web", "site"))
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-    samples = int(sys.argv[3]) if len(sys.argv) > 3 else 500
+    samples = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
     strokes = int(sys.argv[4]) if len(sys.argv) > 4 else 10000
     bench = Bench(site)
     figures = take_figures(bench, rounds, samples, strokes)

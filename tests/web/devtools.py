@@ -110,7 +110,9 @@ class Browser:
     def open_page(self):
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})
-        return Page(self, session["sessionId"])
+        page = Page(self, session["sessionId"])
+        page.target = target
+        return page
 
     def close(self):
         try:
@@ -140,6 +142,15 @@ class Page:
 
     def events_of(self, method):
         return self.browser.events_of(method, self.session)
+
+    def set_window(self, width, height):
+        """Makes the tab's window itself width x height. A page emulated at a
+        size larger than its window (a headless one is 780 x 580) is laid
+        out at that size, but the compositor draws and presents only what
+        the window shows: a benchmark's frames must all be on screen."""
+        window = self.browser.send("Browser.getWindowForTarget", {"targetId": self.target})
+        self.browser.send("Browser.setWindowBounds", {
+            "windowId": window["windowId"], "bounds": {"width": width, "height": height}})
 
     def navigate(self, url):
         self.send("Page.navigate", {"url": url})
